@@ -1,0 +1,22 @@
+// The executable: the program on the real screen, with the machine's clock and
+// the user's settings store.
+#include "app/program.h"
+#include "platform/error.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/settings_store.h"
+
+#include <SDL.h>
+
+#include <exception>
+
+int main(int, char**)
+{
+    tg::SystemClock clock;
+    try {
+        tg::SdlBackend backend(clock);
+        return tg::runProgram({backend, clock, tg::SettingsStore::defaultPath()});
+    } catch (const std::exception& error) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tilegrove", error.what(), nullptr);
+    }
+    return 0;
+}

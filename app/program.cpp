@@ -1,0 +1,28 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "ui/application.h"
+
+#include <exception>
+
+namespace tg {
+
+namespace {
+const std::string applicationTitle = "Tilegrove";
+}
+
+int runProgram(const ProgramServices& services)
+{
+    ui::Application app(services.backend, services.clock);
+    app.setTitle(applicationTitle);
+    try {
+        app.createWindow<TForm1>();
+        app.run();
+    } catch (const std::exception& error) {
+        // An error while the windows are built ends the program after telling the user.
+        app.showError(error);
+    }
+    return 0;
+}
+
+} // namespace tg

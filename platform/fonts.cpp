@@ -1,0 +1,80 @@
+#include "platform/fonts.h"
+
+#include "platform/error.h"
+
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace tg {
+
+FontLibrary::FontLibrary()
+{
+    if (TTF_WasInit() == 0 && TTF_Init() != 0)
+        throw Error(std::string("The text renderer could not start: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary()
+{
+    for (auto& [key, face] : faces_)
+        TTF_CloseFont(face);
+    TTF_Quit();
+}
+
+std::filesystem::path FontLibrary::fileFor(bool bold)
+{
+    const char* file = bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf";
+    std::array<std::filesystem::path, 4> folders{
+        "/usr/share/fonts/truetype/liberation",
+        "/usr/share/fonts/truetype/liberation2",
+        "/usr/local/share/fonts",
+        "/Library/Fonts",
+    };
+    if (const char* dir = std::getenv("TILEGROVE_FONT_DIR"))
+        if (std::filesystem::exists(std::filesystem::path(dir) / file))
+            return std::filesystem::path(dir) / file;
+    for (const auto& folder : folders)
+        if (std::filesystem::exists(folder / file))
+            return folder / file;
+    return std::filesystem::path(folders[0]) / file;
+}
+
+int FontLibrary::pixelSize(int height)
+{
+    // Negative heights give the character height; positive ones the cell height,
+    // which for Liberation Sans is 1.149 times the character height.
+    if (height < 0)
+        return -height;
+    return std::max(1, static_cast<int>(std::lround(height / 1.149)));
+}
+
+TTF_Font* FontLibrary::face(const ui::Font& font)
+{
+    const int size = pixelSize(font.height);
+    const auto key = std::make_tuple(size, font.bold, font.underline);
+    if (auto found = faces_.find(key); found != faces_.end())
+        return found->second;
+    const auto file = fileFor(font.bold);
+    TTF_Font* face = TTF_OpenFont(file.string().c_str(), size);
+    if (!face)
+        throw Error("The font file " + file.string() + " could not be opened: " + TTF_GetError());
+    TTF_SetFontStyle(face, font.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
+    faces_.emplace(key, face);
+    return face;
+}
+
+ui::Size FontLibrary::measure(const ui::Font& font, std::string_view text)
+{
+    TTF_Font* f = face(font);
+    if (text.empty())
+        return {0, TTF_FontHeight(f)};
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeUTF8(f, std::string(text).c_str(), &width, &height) != 0)
+        throw Error("The text \"" + std::string(text) + "\" could not be measured: " + TTF_GetError());
+    return {width, height};
+}
+
+} // namespace tg

@@ -1,0 +1,35 @@
+#pragma once
+// Text with SDL2_ttf. The classic Windows families map to Liberation Sans,
+// which is metric-compatible with Arial. Fonts are opened once per size.
+#include "ui/types.h"
+
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <tuple>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace tg {
+
+class FontLibrary {
+public:
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The opened face for a font; an error naming the font file when it cannot be opened.
+    TTF_Font* face(const ui::Font& font);
+    ui::Size measure(const ui::Font& font, std::string_view text);
+    // Every family the windows use ("MS Sans Serif", "Arial") is a sans serif of
+    // Arial's metrics, so the family does not choose the file.
+    static std::filesystem::path fileFor(bool bold);
+    // Point size given to SDL2_ttf for a classic font height.
+    static int pixelSize(int height);
+
+private:
+    std::map<std::tuple<int, bool, bool>, TTF_Font*> faces_;
+};
+
+} // namespace tg

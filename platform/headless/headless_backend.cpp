@@ -1,0 +1,147 @@
+#include "platform/headless/headless_backend.h"
+
+#include "platform/error.h"
+
+#include <exception>
+
+namespace tg {
+
+HeadlessBackend::HeadlessBackend(VirtualClock& clock) : clock_(clock) {}
+
+HeadlessBackend::~HeadlessBackend()
+{
+    stop();
+}
+
+std::optional<ui::InputEvent> HeadlessBackend::waitEvent(std::optional<std::uint64_t> deadlineMs)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!queue_.empty()) {
+            ui::InputEvent event = queue_.front();
+            queue_.pop_front();
+            return event;
+        }
+        if (advanceTo_) {
+            if (deadlineMs && *deadlineMs <= *advanceTo_) {
+                if (*deadlineMs > clock_.monotonicMs())
+                    clock_.setMonotonicMs(*deadlineMs);
+                return std::nullopt;
+            }
+            clock_.setMonotonicMs(*advanceTo_);
+            advanceTo_.reset();
+        }
+        if (stopping_)
+            return ui::InputEvent{.kind = ui::InputEvent::Kind::Quit};
+        idle_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !queue_.empty() || advanceTo_ || stopping_; });
+    }
+}
+
+void HeadlessBackend::present(ui::Application&)
+{
+    std::lock_guard lock(mutex_);
+    ++framesPresented_;
+}
+
+void HeadlessBackend::messageBox(const std::string& title, const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    messageBoxes_.push_back({title, text});
+}
+
+ui::Size HeadlessBackend::textSize(const ui::Font& font, std::string_view text)
+{
+    return fonts_.measure(font, text);
+}
+
+void HeadlessBackend::minimize() {}
+
+void HeadlessBackend::start(std::function<void()> program)
+{
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable())
+        throw Error("The headless program is already running");
+    idle_ = false;
+    ended_ = false;
+    thread_ = std::thread([this, program = std::move(program)] {
+        try {
+            program();
+        } catch (const std::exception& error) {
+            messageBox("uncaught error", error.what());
+        }
+        std::lock_guard done(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    });
+    waitUntilIdle(lock);
+}
+
+void HeadlessBackend::waitUntilIdle(std::unique_lock<std::mutex>& lock)
+{
+    changed_.wait(lock, [this] { return ended_ || (idle_ && queue_.empty() && !advanceTo_); });
+}
+
+void HeadlessBackend::post(const ui::InputEvent& event)
+{
+    std::unique_lock lock(mutex_);
+    if (ended_ || !thread_.joinable())
+        throw Error("The program is not running, so it cannot take input");
+    queue_.push_back(event);
+    idle_ = false;
+    changed_.notify_all();
+    waitUntilIdle(lock);
+}
+
+void HeadlessBackend::advance(std::uint64_t ms)
+{
+    std::unique_lock lock(mutex_);
+    if (ended_ || !thread_.joinable()) {
+        clock_.advance(ms);
+        return;
+    }
+    advanceTo_ = clock_.monotonicMs() + ms;
+    idle_ = false;
+    changed_.notify_all();
+    waitUntilIdle(lock);
+}
+
+void HeadlessBackend::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    if (thread_.joinable())
+        thread_.join();
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+}
+
+bool HeadlessBackend::ended() const
+{
+    std::lock_guard lock(mutex_);
+    return ended_;
+}
+
+std::vector<RecordedMessageBox> HeadlessBackend::messageBoxes() const
+{
+    std::lock_guard lock(mutex_);
+    return messageBoxes_;
+}
+
+int HeadlessBackend::framesPresented() const
+{
+    std::lock_guard lock(mutex_);
+    return framesPresented_;
+}
+
+std::uint64_t HeadlessBackend::now() const
+{
+    std::lock_guard lock(mutex_);
+    return clock_.monotonicMs();
+}
+
+} // namespace tg

@@ -1,0 +1,73 @@
+#pragma once
+// Headless backend: the way to test and automate the program. No window and
+// no sound device; time is a virtual clock that moves only when told.
+//
+// The program runs its one event loop on a thread of its own; the driver (a
+// test) posts input and advances time, then waits until the program is idle
+// again, that is, until its loop would sleep. Only one of the two runs at any
+// moment, so the program stays single-threaded in effect and everything it
+// does is deterministic. Message boxes are recorded instead of shown.
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "ui/backend.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tg {
+
+struct RecordedMessageBox {
+    std::string title;
+    std::string text;
+};
+
+class HeadlessBackend : public ui::Backend {
+public:
+    explicit HeadlessBackend(VirtualClock& clock);
+    ~HeadlessBackend() override;
+
+    // ui::Backend, called on the program's thread.
+    std::optional<ui::InputEvent> waitEvent(std::optional<std::uint64_t> deadlineMs) override;
+    void present(ui::Application& app) override;
+    void messageBox(const std::string& title, const std::string& text) override;
+    ui::Size textSize(const ui::Font& font, std::string_view text) override;
+    void minimize() override;
+
+    // Driving, from the driver's thread.
+    // Runs the program on its own thread and returns once it is idle or has ended.
+    void start(std::function<void()> program);
+    // Queues input and returns once the program has handled it and is idle.
+    void post(const ui::InputEvent& event);
+    // Moves time forward, running every timer and animation deadline on the way.
+    void advance(std::uint64_t ms);
+    // Ends the program as a session end would and waits for its thread.
+    void stop();
+    bool ended() const;
+    std::vector<RecordedMessageBox> messageBoxes() const;
+    int framesPresented() const;
+    std::uint64_t now() const;
+
+private:
+    void waitUntilIdle(std::unique_lock<std::mutex>& lock);
+
+    VirtualClock& clock_;
+    FontLibrary fonts_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<ui::InputEvent> queue_;
+    std::optional<std::uint64_t> advanceTo_;
+    bool idle_ = false;
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::vector<RecordedMessageBox> messageBoxes_;
+    int framesPresented_ = 0;
+    std::thread thread_;
+};
+
+} // namespace tg

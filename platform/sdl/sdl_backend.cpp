@@ -1,0 +1,418 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/graphic.h"
+#include "ui/application.h"
+#include "ui/controls.h"
+#include "ui/text_layout.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tg {
+
+namespace {
+
+constexpr std::size_t textCacheLimit = 1024;
+const ui::Color disabledText = ui::Color::rgb(128, 128, 128);
+
+ui::MouseButton buttonOf(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_RIGHT:
+        return ui::MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+        return ui::MouseButton::Middle;
+    default:
+        return ui::MouseButton::Left;
+    }
+}
+
+ui::InputEvent message(ui::MessageKind kind, int key = 0)
+{
+    ui::InputEvent event{.kind = ui::InputEvent::Kind::Message};
+    event.message.kind = kind;
+    event.message.key = key;
+    return event;
+}
+
+} // namespace
+
+SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
+{
+    // The software renderer starts fast and small and is plenty for a 2-D board;
+    // SDL_RENDER_DRIVER in the environment still chooses another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        throw Error(std::string("The display could not be opened: ") + SDL_GetError());
+    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow("Tilegrove", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ui::Application::screenSize.width,
+                               ui::Application::screenSize.height, flags);
+    if (!window_)
+        throw Error(std::string("The game window could not be created: ") + SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_)
+        throw Error(std::string("The game window cannot be drawn: ") + SDL_GetError());
+    SDL_RenderSetLogicalSize(renderer_, ui::Application::screenSize.width, ui::Application::screenSize.height);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (const char* file = std::getenv("TILEGROVE_SCREENSHOT"))
+        screenshotFile_ = file;
+}
+
+SdlBackend::~SdlBackend()
+{
+    for (auto& [key, cached] : pictures_)
+        SDL_DestroyTexture(cached.texture);
+    for (auto& [key, texture] : texts_)
+        SDL_DestroyTexture(texture);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+std::optional<ui::InputEvent> SdlBackend::waitEvent(std::optional<std::uint64_t> deadlineMs)
+{
+    for (;;) {
+        SDL_Event event;
+        int got = 0;
+        if (!deadlineMs) {
+            got = SDL_WaitEvent(&event);
+        } else {
+            const std::uint64_t now = clock_.monotonicMs();
+            if (now >= *deadlineMs)
+                got = SDL_PollEvent(&event);
+            else
+                got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*deadlineMs - now, 60'000)));
+        }
+        if (got) {
+            if (auto translated = translate(&event))
+                return translated;
+            continue;
+        }
+        if (deadlineMs && clock_.monotonicMs() >= *deadlineMs)
+            return std::nullopt;
+    }
+}
+
+std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    switch (event.type) {
+    case SDL_QUIT:
+        return ui::InputEvent{.kind = ui::InputEvent::Kind::Quit};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return ui::InputEvent{.kind = event.type == SDL_MOUSEBUTTONDOWN ? ui::InputEvent::Kind::MouseDown : ui::InputEvent::Kind::MouseUp,
+                              .at = {event.button.x, event.button.y},
+                              .button = buttonOf(event.button.button)};
+    case SDL_MOUSEMOTION:
+        return ui::InputEvent{.kind = ui::InputEvent::Kind::MouseMove, .at = {event.motion.x, event.motion.y}};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool system = (event.key.keysym.mod & KMOD_ALT) != 0 || event.key.keysym.sym == SDLK_F10;
+        if (event.type == SDL_KEYDOWN)
+            return message(system ? ui::MessageKind::SysKeyDown : ui::MessageKind::KeyDown, event.key.keysym.sym);
+        return message(system ? ui::MessageKind::SysKeyUp : ui::MessageKind::KeyUp, event.key.keysym.sym);
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            return message(ui::MessageKind::Close);
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return message(ui::MessageKind::Minimize);
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return ui::InputEvent{.kind = ui::InputEvent::Kind::Expose};
+        default:
+            return std::nullopt;
+        }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        return ui::InputEvent{.kind = ui::InputEvent::Kind::Expose};
+    default:
+        return std::nullopt;
+    }
+}
+
+void SdlBackend::present(ui::Application& app)
+{
+    app_ = &app;
+    // Pictures no longer shown anywhere give their textures back.
+    std::erase_if(pictures_, [](auto& entry) {
+        if (!entry.second.owner.expired())
+            return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+    const ui::Window* main = app.mainWindow();
+    const ui::Color background = main ? main->color() : ui::colors::black;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(background.red()), static_cast<Uint8>(background.green()),
+                           static_cast<Uint8>(background.blue()), 255);
+    SDL_RenderClear(renderer_);
+    for (ui::Window* window : app.stacking())
+        drawWindow(*window);
+    if (screenshotFile_)
+        saveScreenshot(*screenshotFile_);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::saveScreenshot(const std::filesystem::path& file)
+{
+    // Under a logical size the renderer reads the viewport only: read the whole output instead.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
+        const auto partial = file.string() + ".part";
+        if (SDL_SaveBMP(surface, partial.c_str()) == 0)
+            std::filesystem::rename(partial, file);
+    }
+    SDL_FreeSurface(surface);
+    SDL_RenderSetLogicalSize(renderer_, ui::Application::screenSize.width, ui::Application::screenSize.height);
+}
+
+void SdlBackend::messageBox(const std::string& title, const std::string& text)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+}
+
+ui::Size SdlBackend::textSize(const ui::Font& font, std::string_view text)
+{
+    return fonts_.measure(font, text);
+}
+
+void SdlBackend::minimize()
+{
+    SDL_MinimizeWindow(window_);
+}
+
+void SdlBackend::pushClip(int x, int y, int width, int height)
+{
+    if (!clipStack_.empty()) {
+        auto [cx, cy, cw, ch] = clipStack_.back();
+        const int right = std::min(x + width, cx + cw);
+        const int bottom = std::min(y + height, cy + ch);
+        x = std::max(x, cx);
+        y = std::max(y, cy);
+        width = std::max(0, right - x);
+        height = std::max(0, bottom - y);
+    }
+    clipStack_.emplace_back(x, y, width, height);
+    const SDL_Rect rect{x, y, width, height};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlBackend::popClip()
+{
+    clipStack_.pop_back();
+    if (clipStack_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        auto [x, y, width, height] = clipStack_.back();
+        const SDL_Rect rect{x, y, width, height};
+        SDL_RenderSetClipRect(renderer_, &rect);
+    }
+}
+
+void SdlBackend::fill(ui::Color color, int x, int y, int width, int height)
+{
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
+                           static_cast<Uint8>(color.blue()), 255);
+    const SDL_Rect rect{x, y, width, height};
+    SDL_RenderFillRect(renderer_, &rect);
+}
+
+void SdlBackend::frame(ui::Color color, int x, int y, int width, int height)
+{
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
+                           static_cast<Uint8>(color.blue()), 255);
+    const SDL_Rect rect{x, y, width, height};
+    SDL_RenderDrawRect(renderer_, &rect);
+}
+
+void SdlBackend::disc(ui::Color color, int cx, int cy, int radius)
+{
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
+                           static_cast<Uint8>(color.blue()), 255);
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int dx = 0;
+        while ((dx + 1) * (dx + 1) + dy * dy <= radius * radius)
+            ++dx;
+        SDL_RenderDrawLine(renderer_, cx - dx, cy + dy, cx + dx, cy + dy);
+    }
+}
+
+SDL_Texture* SdlBackend::textTexture(const ui::Font& font, const std::string& text, ui::Color color)
+{
+    const std::string key = std::to_string(FontLibrary::pixelSize(font.height)) + (font.bold ? "b" : "-") +
+                            (font.underline ? "u" : "-") + std::to_string(color.value) + ":" + text;
+    if (auto found = texts_.find(key); found != texts_.end())
+        return found->second;
+    if (texts_.size() >= textCacheLimit) {
+        for (auto& [unused, texture] : texts_)
+            SDL_DestroyTexture(texture);
+        texts_.clear();
+    }
+    const SDL_Color sdlColor{static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()), static_cast<Uint8>(color.blue()), 255};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_.face(font), text.c_str(), sdlColor);
+    if (!surface)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    texts_.emplace(key, texture);
+    return texture;
+}
+
+void SdlBackend::drawText(const ui::Font& font, const std::string& text, int x, int y, ui::Color color)
+{
+    if (text.empty())
+        return;
+    SDL_Texture* texture = textTexture(font, text, color);
+    if (!texture)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    const SDL_Rect target{x, y, width, height};
+    SDL_RenderCopy(renderer_, texture, nullptr, &target);
+}
+
+void SdlBackend::drawCaption(ui::Control& control, int x, int y, int width, int height, int alignment, bool wrap, bool centreVertically)
+{
+    const ui::Font& font = control.font();
+    const ui::Color color = control.enabled() ? font.color : disabledText;
+    const auto lines = ui::layoutLines(*this, font, control.caption(), wrap, width);
+    const int lineHeight = ui::lineHeight(*this, font);
+    int top = centreVertically ? y + (height - lineHeight * static_cast<int>(lines.size())) / 2 : y;
+    for (const auto& line : lines) {
+        const int lineWidth = fonts_.measure(font, line).width;
+        const int left = alignment == 0 ? x : alignment == 1 ? x + (width - lineWidth) / 2 : x + width - lineWidth;
+        drawText(font, line, left, top, color);
+        top += lineHeight;
+    }
+}
+
+SDL_Texture* SdlBackend::textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frameIndex)
+{
+    const auto key = std::make_pair(graphic.get(), frameIndex);
+    if (auto found = pictures_.find(key); found != pictures_.end()) {
+        if (found->second.owner.lock() == graphic)
+            return found->second.texture;
+        SDL_DestroyTexture(found->second.texture);
+        pictures_.erase(found);
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, graphic->width, graphic->height);
+    if (!texture)
+        return nullptr;
+    SDL_UpdateTexture(texture, nullptr, graphic->frames[frameIndex].pixels.data(), graphic->width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    pictures_.emplace(key, CachedTexture{graphic, texture});
+    return texture;
+}
+
+void SdlBackend::drawPicture(const std::shared_ptr<const Graphic>& graphic, std::size_t frameIndex, int x, int y, int width, int height)
+{
+    if (!graphic || graphic->frames.empty() || frameIndex >= graphic->frames.size())
+        return;
+    if (SDL_Texture* texture = textureFor(graphic, frameIndex)) {
+        const SDL_Rect target{x, y, width, height};
+        SDL_RenderCopy(renderer_, texture, nullptr, &target);
+    }
+}
+
+void SdlBackend::drawWindow(ui::Window& window)
+{
+    const ui::Rect bounds = window.screenBounds();
+    pushClip(bounds.left, bounds.top, bounds.width, bounds.height);
+    fill(window.color(), bounds.left, bounds.top, bounds.width, bounds.height);
+    for (auto& child : window.children())
+        drawControl(*child, bounds.left, bounds.top);
+    popClip();
+}
+
+void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
+{
+    if (!control.visible() || !control.isVisual())
+        return;
+    const int x = originX + control.left();
+    const int y = originY + control.top();
+    const int w = control.width();
+    const int h = control.height();
+    pushClip(x, y, w, h);
+
+    if (auto* label = dynamic_cast<ui::Label*>(&control)) {
+        if (!label->transparent())
+            fill(label->color(), x, y, w, h);
+        drawCaption(control, x, y, w, h, static_cast<int>(label->alignment()), label->wordWrap(), false);
+    } else if (auto* picture = dynamic_cast<ui::Picture*>(&control)) {
+        if (const auto& graphic = picture->graphic()) {
+            const bool stretched = picture->stretch();
+            drawPicture(graphic, picture->currentFrame(), x, y, stretched ? w : graphic->width, stretched ? h : graphic->height);
+        }
+    } else if (auto* shape = dynamic_cast<ui::Shape*>(&control)) {
+        fill(shape->brushColor(), x, y, w, h);
+        frame(shape->penColor(), x, y, w, h);
+    } else if (auto* radio = dynamic_cast<ui::RadioButton*>(&control)) {
+        fill(control.color(), x, y, w, h);
+        const int boxX = radio->captionLeft() ? x + w - 13 : x;
+        const int cy = y + h / 2;
+        disc(ui::Color::rgb(128, 128, 128), boxX + 6, cy, 6);
+        disc(ui::colors::white, boxX + 6, cy, 5);
+        if (radio->checked())
+            disc(ui::colors::black, boxX + 6, cy, 2);
+        const int textX = radio->captionLeft() ? x : x + 17;
+        drawCaption(control, textX, y, w - 17, h, 0, false, true);
+    } else if (auto* check = dynamic_cast<ui::CheckBox*>(&control)) {
+        fill(control.color(), x, y, w, h);
+        const int boxY = y + (h - 13) / 2;
+        fill(ui::colors::white, x, boxY, 13, 13);
+        frame(ui::Color::rgb(128, 128, 128), x, boxY, 13, 13);
+        if (check->checked()) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            for (int t = 0; t < 2; ++t) {
+                SDL_RenderDrawLine(renderer_, x + 3, boxY + 6 + t, x + 5, boxY + 8 + t);
+                SDL_RenderDrawLine(renderer_, x + 5, boxY + 8 + t, x + 9, boxY + 4 + t);
+            }
+        }
+        drawCaption(control, x + 17, y, w - 17, h, 0, false, true);
+    } else if (auto* pages = dynamic_cast<ui::PageControl*>(&control)) {
+        fill(control.color(), x, y, w, h);
+        const auto all = pages->pages();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const ui::Rect tab = pages->tabBounds(i);
+            const bool active = all[i] == pages->activePage();
+            fill(active ? all[i]->color() : control.color(), x + tab.left, y + tab.top, tab.width, tab.height);
+            frame(ui::Color::rgb(128, 128, 128), x + tab.left, y + tab.top, tab.width, tab.height + (active ? 1 : 0));
+            drawText(all[i]->font(), all[i]->caption(), x + tab.left + 6, y + tab.top + 3, all[i]->font().color);
+        }
+        frame(ui::Color::rgb(128, 128, 128), x, y + ui::PageControl::tabHeight, w, h - ui::PageControl::tabHeight);
+    } else if (dynamic_cast<ui::GroupBox*>(&control)) {
+        fill(control.color(), x, y, w, h);
+        const int captionHeight = control.caption().empty() ? 0 : ui::lineHeight(*this, control.font());
+        frame(ui::Color::rgb(128, 128, 128), x, y + captionHeight / 2, w, h - captionHeight / 2);
+        if (!control.caption().empty())
+            drawText(control.font(), control.caption(), x + 8, y, control.font().color);
+    } else {
+        fill(control.color(), x, y, w, h);
+    }
+
+    for (auto& child : control.children())
+        drawControl(*child, x, y);
+    popClip();
+}
+
+} // namespace tg

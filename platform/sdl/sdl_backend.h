@@ -1,0 +1,79 @@
+#pragma once
+// SDL2 backend: the real screen. Implements the toolkit's backend with one
+// borderless, always-on-top, full-screen-desktop window. The program draws an
+// 800 x 600 canvas that SDL scales to fill the screen with its aspect kept; the
+// display's own mode is never changed, so a crash or a kill leaves it as it was.
+// Text comes from SDL2_ttf, message boxes from SDL's own message box.
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "ui/backend.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tg::ui {
+class Control;
+class Window;
+} // namespace tg::ui
+
+namespace tg {
+
+struct Graphic;
+
+class SdlBackend : public ui::Backend {
+public:
+    // Opens the window; an error when the display cannot be used.
+    explicit SdlBackend(const Clock& clock);
+    ~SdlBackend() override;
+
+    std::optional<ui::InputEvent> waitEvent(std::optional<std::uint64_t> deadlineMs) override;
+    void present(ui::Application& app) override;
+    void messageBox(const std::string& title, const std::string& text) override;
+    ui::Size textSize(const ui::Font& font, std::string_view text) override;
+    void minimize() override;
+
+    // Writes the whole frame as last presented, at the window's own size, to a BMP file.
+    void saveScreenshot(const std::filesystem::path& file);
+
+private:
+    std::optional<ui::InputEvent> translate(const void* sdlEvent);
+    void drawWindow(ui::Window& window);
+    void drawControl(ui::Control& control, int x, int y);
+    void drawText(const ui::Font& font, const std::string& text, int x, int y, ui::Color color);
+    void drawCaption(ui::Control& control, int x, int y, int width, int height, int alignment, bool wrap, bool centreVertically);
+    void drawPicture(const std::shared_ptr<const Graphic>& graphic, std::size_t frame, int x, int y, int width, int height);
+    void fill(ui::Color color, int x, int y, int width, int height);
+    void frame(ui::Color color, int x, int y, int width, int height);
+    void disc(ui::Color color, int cx, int cy, int radius);
+    SDL_Texture* textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frame);
+    SDL_Texture* textTexture(const ui::Font& font, const std::string& text, ui::Color color);
+    void pushClip(int x, int y, int width, int height);
+    void popClip();
+
+    const Clock& clock_;
+    FontLibrary fonts_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    struct CachedTexture {
+        std::weak_ptr<const Graphic> owner;
+        SDL_Texture* texture;
+    };
+    std::map<std::pair<const Graphic*, std::size_t>, CachedTexture> pictures_;
+    std::map<std::string, SDL_Texture*> texts_;
+    std::vector<std::tuple<int, int, int, int>> clipStack_;
+    std::optional<std::filesystem::path> screenshotFile_;
+    ui::Application* app_ = nullptr;
+};
+
+} // namespace tg

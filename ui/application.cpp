@@ -1,0 +1,256 @@
+#include "ui/application.h"
+
+#include "ui/controls.h"
+
+#include <algorithm>
+
+namespace tg::ui {
+
+Application::Application(Backend& backend, const Clock& clock) : backend_(backend), clock_(clock) {}
+
+Application::~Application()
+{
+    while (!windows_.empty())
+        windows_.pop_back();
+}
+
+Window* Application::findWindow(const std::string& className) const
+{
+    for (auto& window : windows_)
+        if (window->className() == className)
+            return window.get();
+    return nullptr;
+}
+
+Window* Application::activeWindow() const
+{
+    if (!modalStack_.empty())
+        return modalStack_.back();
+    return stacking_.empty() ? mainWindow() : stacking_.back();
+}
+
+void Application::run()
+{
+    if (Window* main = mainWindow())
+        main->show();
+    processMessages([] { return false; });
+}
+
+void Application::processMessages(const std::function<bool()>& done)
+{
+    while (!terminated_ && !done()) {
+        const auto deadline = runDueTimers();
+        if (terminated_ || done())
+            break;
+        if (dirty_) {
+            dirty_ = false;
+            backend_.present(*this);
+        }
+        if (auto event = backend_.waitEvent(deadline))
+            dispatch(*event);
+        else
+            invalidate(); // a deadline passed: a timer is due or an animation moves on
+    }
+}
+
+void Application::terminate()
+{
+    terminated_ = true;
+}
+
+void Application::showError(const std::exception& error)
+{
+    messageBox(error.what());
+}
+
+void Application::messageBox(const std::string& text)
+{
+    backend_.messageBox(title_, text);
+    invalidate();
+}
+
+void Application::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(error);
+    }
+}
+
+namespace {
+
+void collectTimers(Control& control, std::vector<Timer*>& timers)
+{
+    if (auto* timer = dynamic_cast<Timer*>(&control))
+        timers.push_back(timer);
+    for (auto& child : control.children())
+        collectTimers(*child, timers);
+}
+
+void collectAnimations(Control& control, std::vector<Picture*>& pictures)
+{
+    if (!control.visible())
+        return;
+    if (auto* picture = dynamic_cast<Picture*>(&control); picture && picture->graphic() && picture->graphic()->animated())
+        pictures.push_back(picture);
+    for (auto& child : control.children())
+        collectAnimations(*child, pictures);
+}
+
+} // namespace
+
+std::optional<std::uint64_t> Application::runDueTimers()
+{
+    for (;;) {
+        if (terminated_)
+            return std::nullopt;
+        std::vector<Timer*> timers;
+        for (auto& window : windows_)
+            collectTimers(*window, timers);
+        const std::uint64_t now = this->now();
+        Timer* due = nullptr;
+        std::optional<std::uint64_t> earliest;
+        for (Timer* timer : timers) {
+            if (!timer->enabled())
+                continue;
+            if (!timer->due())
+                timer->startCounting(now);
+            if (*timer->due() <= now && (!due || *timer->due() < *due->due()))
+                due = timer;
+            if (!earliest || *timer->due() < *earliest)
+                earliest = *timer->due();
+        }
+        if (!due) {
+            if (const auto frame = nextAnimationFrame(); frame && (!earliest || *frame < *earliest))
+                earliest = frame;
+            return earliest;
+        }
+        guarded([due, now] { due->fire(now); });
+    }
+}
+
+std::optional<std::uint64_t> Application::nextAnimationFrame()
+{
+    std::vector<Picture*> pictures;
+    for (Window* window : stacking_)
+        collectAnimations(*window, pictures);
+    std::optional<std::uint64_t> earliest;
+    for (Picture* picture : pictures)
+        if (const auto due = picture->nextFrameDue(); due && (!earliest || *due < *earliest))
+            earliest = due;
+    return earliest;
+}
+
+void Application::dispatch(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputEvent::Kind::MouseDown:
+    case InputEvent::Kind::MouseUp:
+    case InputEvent::Kind::MouseMove:
+        dispatchMouse(event);
+        break;
+    case InputEvent::Kind::Message:
+        if (Window* window = activeWindow()) {
+            WindowMessage message = event.message;
+            guarded([&] { window->deliver(message); });
+        }
+        break;
+    case InputEvent::Kind::Expose:
+        invalidate();
+        break;
+    case InputEvent::Kind::Quit:
+        // The session is ending: close the program the way its own Exit does, so nothing is lost.
+        if (Window* main = mainWindow())
+            guarded([main] { main->close(); });
+        terminate();
+        break;
+    }
+}
+
+Window* Application::windowAt(Point at) const
+{
+    if (!modalStack_.empty()) {
+        // While a modal window shows, the other windows take no mouse input.
+        Window* modal = modalStack_.back();
+        return modal->screenBounds().contains(at) ? modal : nullptr;
+    }
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
+        if ((*it)->screenBounds().contains(at))
+            return *it;
+    return nullptr;
+}
+
+void Application::dispatchMouse(const InputEvent& event)
+{
+    Control* target = nullptr;
+    if (captured_ && event.kind != InputEvent::Kind::MouseDown) {
+        target = captured_;
+    } else if (Window* window = windowAt(event.at)) {
+        const Rect screen = window->screenBounds();
+        target = window->controlAt({event.at.x - screen.left, event.at.y - screen.top});
+    }
+    if (!target)
+        return;
+    Window* window = target->window();
+    const Rect screen = window->screenBounds();
+    const Point origin = target->windowOrigin();
+    const Point local{event.at.x - screen.left - origin.x, event.at.y - screen.top - origin.y};
+
+    switch (event.kind) {
+    case InputEvent::Kind::MouseDown:
+        captured_ = target;
+        guarded([&] { target->mouseDown(event.button, local); });
+        break;
+    case InputEvent::Kind::MouseUp: {
+        captured_ = nullptr;
+        guarded([&] {
+            if (target->onMouseUp)
+                target->onMouseUp(*target, event.button, local);
+        });
+        const bool inside = local.x >= 0 && local.y >= 0 && local.x < target->width() && local.y < target->height();
+        if (inside && target->isShowing() && target->enabled())
+            guarded([&] { target->click(); });
+        break;
+    }
+    case InputEvent::Kind::MouseMove:
+        guarded([&] {
+            if (target->onMouseMove)
+                target->onMouseMove(*target, event.button, local);
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+void Application::windowShown(Window& window)
+{
+    std::erase(stacking_, &window);
+    stacking_.push_back(&window);
+}
+
+void Application::windowHidden(Window& window)
+{
+    std::erase(stacking_, &window);
+    if (captured_ && captured_->window() == &window)
+        captured_ = nullptr;
+}
+
+void Application::pushModal(Window& window)
+{
+    modalStack_.push_back(&window);
+}
+
+void Application::popModal(Window& window)
+{
+    std::erase(modalStack_, &window);
+}
+
+void Application::forgetWindow(Window& window)
+{
+    windowHidden(window);
+    std::erase(modalStack_, &window);
+}
+
+} // namespace tg::ui

@@ -1,0 +1,90 @@
+#pragma once
+// The application: its windows, the one event loop and its nested loops, the
+// timers, the pseudo-random generator and the default error handling.
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "ui/backend.h"
+#include "ui/window.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tg::ui {
+
+class Picture;
+
+class Application {
+public:
+    static constexpr Size screenSize{800, 600};
+
+    Application(Backend& backend, const Clock& clock);
+    ~Application();
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    Backend& backend() const { return backend_; }
+    const Clock& clock() const { return clock_; }
+    std::uint64_t now() const { return clock_.monotonicMs(); }
+    Random& random() { return random_; }
+
+    // Windows live until the application ends; the first one created is the main window.
+    template <class W, class... Args> W& createWindow(Args&&... args)
+    {
+        auto window = std::make_unique<W>(*this, std::forward<Args>(args)...);
+        W& ref = *window;
+        windows_.push_back(std::move(window));
+        return ref;
+    }
+    Window* mainWindow() const { return windows_.empty() ? nullptr : windows_.front().get(); }
+    Window* findWindow(const std::string& className) const;
+    const std::vector<std::unique_ptr<Window>>& windows() const { return windows_; }
+    // Shown windows from bottom to top.
+    const std::vector<Window*>& stacking() const { return stacking_; }
+    Window* activeWindow() const;
+
+    // Runs the loop until the main window has closed.
+    void run();
+    // A nested loop: the same dispatch until done() holds or the program ends.
+    void processMessages(const std::function<bool()>& done);
+    bool terminated() const { return terminated_; }
+    void terminate();
+
+    // The default error handling: a message box titled with the application title.
+    void showError(const std::exception& error);
+    void messageBox(const std::string& text);
+    // Runs a handler; an error escaping it is shown and the program runs on.
+    void guarded(const std::function<void()>& handler);
+
+    void invalidate() { dirty_ = true; }
+    void dispatch(const InputEvent& event);
+    // Runs every timer whose tick is due; returns the earliest deadline still ahead.
+    std::optional<std::uint64_t> runDueTimers();
+
+    // Book-keeping of Window.
+    void windowShown(Window& window);
+    void windowHidden(Window& window);
+    void pushModal(Window& window);
+    void popModal(Window& window);
+    void forgetWindow(Window& window);
+
+private:
+    Window* windowAt(Point at) const;
+    void dispatchMouse(const InputEvent& event);
+    std::optional<std::uint64_t> nextAnimationFrame();
+
+    Backend& backend_;
+    const Clock& clock_;
+    Random random_;
+    std::string title_;
+    std::vector<std::unique_ptr<Window>> windows_;
+    std::vector<Window*> stacking_;
+    std::vector<Window*> modalStack_;
+    Control* captured_ = nullptr;
+    bool terminated_ = false;
+    bool dirty_ = true;
+};
+
+} // namespace tg::ui

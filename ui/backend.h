@@ -1,0 +1,46 @@
+#pragma once
+// What the toolkit needs from a platform backend: input, presentation, message
+// boxes and text measurement. Backends: platform/sdl (the real screen) and
+// platform/headless (tests and automation).
+#include "ui/types.h"
+#include "ui/window.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tg::ui {
+
+class Application;
+
+struct InputEvent {
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Message, // a request from outside to the active window
+        Expose,  // the screen lost what was drawn: draw again
+        Quit     // the session ends: the program closes its main window
+    };
+    Kind kind = Kind::MouseMove;
+    Point at;  // screen (800 x 600 canvas) coordinates
+    MouseButton button = MouseButton::Left;
+    WindowMessage message;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Blocks until an input event arrives or the monotonic clock reaches the deadline
+    // (nullopt then); without a deadline it waits for input alone.
+    virtual std::optional<InputEvent> waitEvent(std::optional<std::uint64_t> deadlineMs) = 0;
+    // Shows the windows of the application as they are now.
+    virtual void present(Application& app) = 0;
+    // Shows a message and returns when the user has dismissed it.
+    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    virtual Size textSize(const Font& font, std::string_view text) = 0;
+    virtual void minimize() = 0;
+};
+
+} // namespace tg::ui
