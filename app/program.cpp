@@ -15,6 +15,8 @@ int runProgram(const ProgramServices& services)
 {
     ui::Application app(services.backend, services.clock);
     app.setTitle(applicationTitle);
+    if (services.started)
+        services.started(app);
     try {
         app.createWindow<TForm1>();
         app.run();

@@ -5,6 +5,11 @@
 #include "ui/backend.h"
 
 #include <filesystem>
+#include <functional>
+
+namespace tg::ui {
+class Application;
+}
 
 namespace tg {
 
@@ -12,6 +17,8 @@ struct ProgramServices {
     ui::Backend& backend;
     const Clock& clock;
     std::filesystem::path settingsFile;
+    // Told the application once it exists: the harness reaches the windows through it.
+    std::function<void(ui::Application&)> started = {};
 };
 
 // Always returns 0: the program reports its errors in message boxes.

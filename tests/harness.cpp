@@ -1,0 +1,167 @@
+#include "tests/harness.h"
+
+#include "app/program.h"
+#include "platform/error.h"
+
+#include <cstdlib>
+
+namespace tg::test {
+
+namespace {
+
+std::filesystem::path makeTemporaryFolder()
+{
+    auto pattern = (std::filesystem::temp_directory_path() / "tilegrove-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw Error("Could not create a temporary folder at " + pattern);
+    return pattern;
+}
+
+} // namespace
+
+Harness::Harness(HarnessOptions options)
+    : folder_(makeTemporaryFolder()),
+      installFolder_(folder_ / "install"),
+      settingsFile_(folder_ / "config" / "tilegrove" / "settings.db"),
+      clock_(options.calendarSeconds, options.timeOfDay),
+      backend_(clock_)
+{
+    std::filesystem::create_directories(installFolder_);
+    store_.emplace(settingsFile_);
+    if (options.prepare)
+        options.prepare(*store_, installFolder_);
+    backend_.start([this] {
+        runProgram({backend_, clock_, settingsFile_, [this](ui::Application& app) { app_ = &app; }});
+    });
+}
+
+Harness::~Harness()
+{
+    backend_.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+bool Harness::running() const
+{
+    return !backend_.ended();
+}
+
+ui::Application& Harness::app()
+{
+    if (!app_ || !running())
+        throw Error("The program is not running");
+    return *app_;
+}
+
+ui::Window& Harness::window(const std::string& className)
+{
+    ui::Window* found = app().findWindow(className);
+    if (!found)
+        throw Error("The program has no window " + className);
+    return *found;
+}
+
+ui::Control& Harness::control(const std::string& path)
+{
+    const auto dot = path.find('.');
+    ui::Window& owner = dot == std::string::npos ? *app().mainWindow() : window(path.substr(0, dot));
+    const std::string name = dot == std::string::npos ? path : path.substr(dot + 1);
+    ui::Control* found = owner.find(name);
+    if (!found)
+        throw Error("The window " + owner.className() + " has no control " + name);
+    return *found;
+}
+
+ControlState Harness::state(const std::string& path)
+{
+    ui::Control& c = control(path);
+    ControlState result{.visible = c.visible(),
+                        .enabled = c.enabled(),
+                        .caption = c.caption(),
+                        .color = c.color(),
+                        .fontColor = c.font().color,
+                        .tag = c.tag()};
+    if (auto* radio = dynamic_cast<ui::RadioButton*>(&c))
+        result.checked = radio->checked();
+    if (auto* check = dynamic_cast<ui::CheckBox*>(&c))
+        result.checked = check->checked();
+    if (auto* shape = dynamic_cast<ui::Shape*>(&c))
+        result.color = shape->brushColor();
+    if (auto* picture = dynamic_cast<ui::Picture*>(&c); picture && picture->graphic()) {
+        result.pictureSource = picture->graphic()->source;
+        result.pictureId = picture->graphic()->id;
+        result.pictureName = picture->graphic()->name;
+    }
+    return result;
+}
+
+ui::Point Harness::centreOf(const std::string& path)
+{
+    ui::Control& c = control(path);
+    const ui::Rect screen = c.window()->screenBounds();
+    const ui::Point origin = c.windowOrigin();
+    return {screen.left + origin.x + c.width() / 2, screen.top + origin.y + c.height() / 2};
+}
+
+void Harness::post(ui::InputEvent event)
+{
+    backend_.post(event);
+}
+
+void Harness::press(const std::string& path, ui::MouseButton button)
+{
+    pressAt(centreOf(path), button);
+}
+
+void Harness::release(const std::string& path, ui::MouseButton button)
+{
+    releaseAt(centreOf(path), button);
+}
+
+void Harness::click(const std::string& path, ui::MouseButton button)
+{
+    const ui::Point at = centreOf(path);
+    pressAt(at, button);
+    releaseAt(at, button);
+}
+
+void Harness::move(const std::string& path)
+{
+    moveTo(centreOf(path));
+}
+
+void Harness::pressAt(ui::Point at, ui::MouseButton button)
+{
+    post({.kind = ui::InputEvent::Kind::MouseDown, .at = at, .button = button});
+}
+
+void Harness::releaseAt(ui::Point at, ui::MouseButton button)
+{
+    post({.kind = ui::InputEvent::Kind::MouseUp, .at = at, .button = button});
+}
+
+void Harness::moveTo(ui::Point at)
+{
+    post({.kind = ui::InputEvent::Kind::MouseMove, .at = at});
+}
+
+void Harness::sendMessage(ui::MessageKind kind, int key)
+{
+    ui::InputEvent event{.kind = ui::InputEvent::Kind::Message};
+    event.message.kind = kind;
+    event.message.key = key;
+    post(event);
+}
+
+void Harness::advance(std::uint64_t ms)
+{
+    backend_.advance(ms);
+}
+
+void Harness::quit()
+{
+    post({.kind = ui::InputEvent::Kind::Quit});
+}
+
+} // namespace tg::test

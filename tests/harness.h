@@ -1,0 +1,102 @@
+#pragma once
+// The test harness: the real program on the headless backend, with a
+// temporary settings store and installation folder, the virtual clock and a
+// seeded generator. Tests find any control of any window by name, press,
+// release and move the mouse on it, advance time and read what it shows.
+// See tests/README.md.
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/settings_store.h"
+#include "ui/application.h"
+#include "ui/controls.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tg::test {
+
+struct HarnessOptions {
+    // Calendar time at start-up: the program seeds its generator with it.
+    std::int64_t calendarSeconds = 1'700'000'000;
+    // Local time of day at start-up, as a fraction of a day.
+    double timeOfDay = 0.5;
+    // Writes the values an installation leaves in the settings store before the program starts.
+    std::function<void(SettingsStore& store, const std::filesystem::path& installFolder)> prepare;
+};
+
+// What a control shows, read in one go.
+struct ControlState {
+    bool visible = false;
+    bool enabled = false;
+    std::string caption;
+    std::optional<bool> checked;
+    ui::Color color;
+    ui::Color fontColor;
+    std::int32_t tag = 0;
+    std::string pictureSource; // empty when no picture
+    int pictureId = 0;
+    std::string pictureName;
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessOptions options = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    bool running() const;
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& installFolder() const { return installFolder_; }
+    const std::filesystem::path& settingsFile() const { return settingsFile_; }
+    SettingsStore& store() { return *store_; }
+    std::vector<RecordedMessageBox> messageBoxes() const { return backend_.messageBoxes(); }
+    HeadlessBackend& backend() { return backend_; }
+    std::uint64_t now() const { return clock_.monotonicMs(); }
+
+    ui::Application& app();
+    ui::Window& window(const std::string& className);
+    // A control by name: "Name" searches the main window, "TForm2.Name" a given window.
+    ui::Control& control(const std::string& path);
+    template <class T> T& get(const std::string& path)
+    {
+        auto* found = dynamic_cast<T*>(&control(path));
+        if (!found)
+            throw Error("The control " + path + " is of another kind");
+        return *found;
+    }
+    ControlState state(const std::string& path);
+    // Where a control's centre lies on the screen.
+    ui::Point centreOf(const std::string& path);
+
+    void press(const std::string& path, ui::MouseButton button = ui::MouseButton::Left);
+    void release(const std::string& path, ui::MouseButton button = ui::MouseButton::Left);
+    // Press and release on the control.
+    void click(const std::string& path, ui::MouseButton button = ui::MouseButton::Left);
+    void move(const std::string& path);
+    void pressAt(ui::Point at, ui::MouseButton button = ui::MouseButton::Left);
+    void releaseAt(ui::Point at, ui::MouseButton button = ui::MouseButton::Left);
+    void moveTo(ui::Point at);
+    // A request from outside to the active window (close, minimise, a key...).
+    void sendMessage(ui::MessageKind kind, int key = 0);
+    void advance(std::uint64_t ms);
+    // Ends the session the way a logout does; the program runs its shutdown.
+    void quit();
+
+private:
+    void post(ui::InputEvent event);
+
+    std::filesystem::path folder_;
+    std::filesystem::path installFolder_;
+    std::filesystem::path settingsFile_;
+    VirtualClock clock_;
+    HeadlessBackend backend_;
+    std::optional<SettingsStore> store_;
+    ui::Application* app_ = nullptr;
+};
+
+} // namespace tg::test

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The program in a real window: Xvfb with openbox (full screen needs a window
+# manager). The window must appear full screen, its screenshot (read back
+# through the renderer) must match what the toolkit drew, and SIGTERM must end
+# it through its shutdown with exit code 0.
+# Usage: real_window_test.sh TILEGROVE SCREENSHOT_CHECK
+set -euo pipefail
+program=$1
+checker=$2
+width=1024
+height=768
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+for n in $(seq 90 190); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+export XDG_CONFIG_HOME=$work/config
+export TILEGROVE_SCREENSHOT=$work/shot.bmp
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
+echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+if [ "$geometry" != "${width}x${height}" ]; then
+  echo "FAIL: the window is $geometry, not full screen ${width}x${height}"
+  exit 1
+fi
+
+status=3
+for _ in $(seq 100); do
+  if [ -e "$TILEGROVE_SCREENSHOT" ]; then
+    set +e
+    "$checker" "$TILEGROVE_SCREENSHOT" "$width" "$height" >"$work/check.log" 2>&1
+    status=$?
+    set -e
+    [ "$status" -ne 3 ] && break
+  fi
+  sleep 0.1
+done
+cat "$work/check.log"
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: the screenshot does not match what the toolkit drew"
+  exit 1
+fi
+
+kill -TERM "$program_pid"
+set +e
+wait "$program_pid"
+code=$?
+set -e
+if [ "$code" -ne 0 ]; then
+  echo "FAIL: SIGTERM ended the program with exit code $code"
+  cat "$work/program.log"
+  exit 1
+fi
+echo "PASS: full-screen window, screenshot matches, SIGTERM exit code 0"

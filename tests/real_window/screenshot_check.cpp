@@ -1,0 +1,94 @@
+// Compares a screenshot of the real window with what the toolkit drew: the
+// main window is built from its layout on the headless backend, and the centre
+// of every visible panel must show that panel's colour in the screenshot,
+// mapped through the scaling that fits the 800 x 600 canvas on the screen.
+// Usage: screenshot_check SCREENSHOT.bmp WIDTH HEIGHT
+// Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
+#include "app/main_window.h"
+#include "platform/headless/headless_backend.h"
+#include "ui/application.h"
+#include "ui/controls.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+struct Pixel {
+    int red;
+    int green;
+    int blue;
+};
+
+Pixel pixelAt(SDL_Surface* surface, int x, int y)
+{
+    Uint32 value = 0;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: screenshot_check SCREENSHOT.bmp WIDTH HEIGHT\n";
+        return 2;
+    }
+    const int screenWidth = std::atoi(argv[2]);
+    const int screenHeight = std::atoi(argv[3]);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(SDL_LoadBMP(argv[1]), SDL_FreeSurface);
+    if (!shot) {
+        std::cerr << "cannot read " << argv[1] << ": " << SDL_GetError() << '\n';
+        return 3;
+    }
+    if (shot->w != screenWidth || shot->h != screenHeight) {
+        std::cerr << "screenshot is " << shot->w << " x " << shot->h << ", the screen " << screenWidth << " x " << screenHeight << '\n';
+        return 3;
+    }
+
+    tg::VirtualClock clock;
+    tg::HeadlessBackend backend(clock);
+    tg::ui::Application app(backend, clock);
+    auto& main = app.createWindow<tg::TForm1>();
+
+    // The canvas is scaled by the same factor both ways and centred.
+    const double scale = std::min(screenWidth / 800.0, screenHeight / 600.0);
+    const double offsetX = (screenWidth - 800 * scale) / 2;
+    const double offsetY = (screenHeight - 600 * scale) / 2;
+    int checked = 0;
+    int failures = 0;
+    for (auto& child : main.children()) {
+        auto* panel = dynamic_cast<tg::ui::Panel*>(child.get());
+        if (!panel || !panel->visible())
+            continue;
+        const double cx = panel->left() + panel->width() / 2.0;
+        const double cy = panel->top() + panel->height() / 2.0;
+        const int x = static_cast<int>(offsetX + cx * scale);
+        const int y = static_cast<int>(offsetY + cy * scale);
+        const Pixel seen = pixelAt(shot.get(), x, y);
+        const tg::ui::Color want = panel->color();
+        const bool same = std::abs(seen.red - want.red()) <= 2 && std::abs(seen.green - want.green()) <= 2 &&
+                          std::abs(seen.blue - want.blue()) <= 2;
+        std::cout << panel->name() << " at " << x << "," << y << ": RGB " << seen.red << "," << seen.green << ","
+                  << seen.blue << (same ? " matches " : " differs from ") << want.red() << "," << want.green() << ","
+                  << want.blue() << '\n';
+        ++checked;
+        if (!same)
+            ++failures;
+    }
+    if (checked == 0) {
+        std::cerr << "the main window has no visible panel to compare\n";
+        return 1;
+    }
+    return failures == 0 ? 0 : 1;
+}
