@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libgif-dev libzip-dev libsqlite3-dev nlohmann-json3-dev
-  fonts-liberation
+  fonts-liberation fonts-noto-color-emoji
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth openbox xdotool
 )
