@@ -12,7 +12,8 @@ namespace tg {
 
 FontLibrary::FontLibrary()
 {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0)
+    // SDL2_ttf counts its users: every library starts it and stops it once.
+    if (TTF_Init() != 0)
         throw Error(std::string("The text renderer could not start: ") + TTF_GetError());
 }
 

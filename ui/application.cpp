@@ -203,13 +203,15 @@ void Application::dispatchMouse(const InputEvent& event)
         guarded([&] { target->mouseDown(event.button, local); });
         break;
     case InputEvent::Kind::MouseUp: {
+        // A click needs the press to have been on this same control, not beside it or nowhere.
+        const bool pressed = captured_ == target;
         captured_ = nullptr;
         guarded([&] {
             if (target->onMouseUp)
                 target->onMouseUp(*target, event.button, local);
         });
         const bool inside = local.x >= 0 && local.y >= 0 && local.x < target->width() && local.y < target->height();
-        if (inside && target->isShowing() && target->enabled())
+        if (pressed && inside && target->isShowing() && target->enabled())
             guarded([&] { target->click(); });
         break;
     }
@@ -239,6 +241,8 @@ void Application::windowHidden(Window& window)
 
 void Application::pushModal(Window& window)
 {
+    // A press that opened the modal window ends here: its release must not reach the windows beneath.
+    captured_ = nullptr;
     modalStack_.push_back(&window);
 }
 

@@ -241,13 +241,19 @@ TabSheet* PageControl::tabAt(Point local) const
 
 void Timer::setInterval(int ms)
 {
+    // A new interval counts from now, as enabling does.
     interval_ = std::max(1, ms);
+    due_.reset();
     if (enabled())
-        due_.reset();
+        if (Application* app = application())
+            startCounting(app->now());
 }
 
 void Timer::setEnabled(bool enabled)
 {
+    // Enabling a running timer keeps its interval going.
+    if (enabled == this->enabled())
+        return;
     Control::setEnabled(enabled);
     due_.reset();
     if (enabled)

@@ -37,7 +37,7 @@ public:
     void setCaption(std::string caption) override;
     void setFont(Font font) override;
 
-    // Sizes an auto-sized label to its caption; the window calls it once it can measure text.
+    // Sizes an auto-sized label to its caption; needs the label to be in a window to measure text.
     void fitToCaption();
 
 private:
@@ -151,7 +151,7 @@ private:
 };
 
 // A timer belongs to its window and dies with it. It ticks every interval while
-// enabled; enabling it (again) starts a new interval.
+// enabled; enabling a disabled timer starts a new interval.
 class Timer : public Control {
 public:
     Timer() : Control("timer") {}

@@ -46,9 +46,24 @@ public:
             fail("has an unknown position \"" + position + "\"");
         bindEvents(window, layout);
         buildChildren(window, layout);
-        for (auto& [pageControl, activeName] : activePages_)
-            pageControl->setActivePage(&pageControl->get<TabSheet>(activeName));
+        for (auto& [pageControl, activeName] : activePages_) {
+            // Without a choice the first page shows, so sheets never overlap.
+            if (activeName.empty()) {
+                const auto pages = pageControl->pages();
+                pageControl->setActivePage(pages.empty() ? nullptr : pages.front());
+                continue;
+            }
+            auto* page = dynamic_cast<TabSheet*>(pageControl->find(activeName));
+            if (!page || page->parent() != pageControl) {
+                where_ = "control \"" + pageControl->name() + "\"";
+                fail("has no page \"" + activeName + "\" to show");
+            }
+            pageControl->setActivePage(page);
+        }
     }
+
+    // What was being built when a property turned out to be of the wrong kind.
+    const std::string& where() const { return where_; }
 
 private:
     [[noreturn]] void fail(const std::string& what) const
@@ -218,8 +233,10 @@ private:
     void applyTypeProperties(Control& control, const Json& node)
     {
         if (auto* label = dynamic_cast<Label*>(&control)) {
-            label->setAutoSize(node.value("autoSize", true));
+            // Word wrap is set while sizing is off, so a wrapping label wraps at the width of its bounds.
+            label->setAutoSize(false);
             label->setWordWrap(node.value("wordWrap", false));
+            label->setAutoSize(node.value("autoSize", true));
             label->setTransparent(node.value("transparent", false));
             const std::string alignment = node.value("alignment", std::string{"left"});
             if (alignment == "center")
@@ -246,8 +263,7 @@ private:
         } else if (auto* timer = dynamic_cast<Timer*>(&control)) {
             timer->setInterval(node.value("interval", 1000));
         } else if (auto* pages = dynamic_cast<PageControl*>(&control)) {
-            if (node.contains("activePage"))
-                activePages_.emplace_back(pages, node["activePage"].get<std::string>());
+            activePages_.emplace_back(pages, node.value("activePage", std::string{}));
         }
     }
 
@@ -280,10 +296,11 @@ void buildWindow(Window& window, const std::string& layoutName, const std::strin
     } catch (const Json::exception& error) {
         throw Error("The layout " + layoutName + " is not valid JSON: " + error.what());
     }
+    Builder builder(layoutName, handlers, loadPicture);
     try {
-        Builder(layoutName, handlers, loadPicture).buildWindow(window, layout);
+        builder.buildWindow(window, layout);
     } catch (const Json::exception& error) {
-        throw Error("The layout " + layoutName + " has a property of the wrong kind: " + error.what());
+        throw Error("The layout " + layoutName + ": " + builder.where() + " has a property of the wrong kind: " + error.what());
     }
 }
 
