@@ -1,12 +1,87 @@
 #pragma once
-// The main window: the top bar, the left bar and the content area.
+// The main window: it owns the game. The top bar, the left bar and the content
+// area with the four boards, the appearance panel and the Hall of Fame page.
+// Its methods live with their subsystems: start-up and shutdown here, boards in
+// game/, card art in art/.
+#include "art/card_library.h"
+#include "game/board.h"
+#include "platform/settings_store.h"
+#include "ui/backend.h"
+#include "ui/controls.h"
+#include "ui/layout.h"
 #include "ui/window.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tg {
 
+// The key of the settings under the current user.
+inline constexpr const char* settingsKey = "Software\\Vantorel\\Tilegrove";
+
 class TForm1 : public ui::Window {
 public:
-    explicit TForm1(ui::Application& app);
+    TForm1(ui::Application& app, SettingsStore& store);
+    ~TForm1() override;
+
+    // Boards and cells (game/board_cells.cpp).
+    void mapBoardCells(int boardSize);
+    void showCardFace(ui::Picture& cell);
+    void showCardBack(ui::Picture& cell);
+    void hideAllCells();
+    int boardSize();
+    GameKind gameKind();
+
+    // Card art (art/card_sets.cpp).
+    void loadInstallPath();
+    void openBackingLibrary();
+    void loadCardSet();
+    void showBackingPreview();
+
+    // Game control (game/game_control.cpp) and dealing (game/dealing.cpp).
+    void newGame();
+    void resetGame();
+    void dealPairs();
+    void dealMatch4();
+
+    // Shell (app/main_window.cpp).
+    void FormClose(ui::Control& sender);
+
+    // Display mode in force before the switch; given back at shutdown.
+    ui::DisplayMode savedDisplayMode;
+    CardLibrary cardSetLibrary;
+    CardLibrary backingLibrary;
+    std::string installPath;
+
+    // Game state.
+    std::array<ui::Picture*, cellSlotCount> cellSlots{};
+    int pickCount = 0;
+    int tries = 0;
+    int setsMatched = 0;
+    bool boardComplete = false;
+    bool clockRunning = false;
+    double startTime = 0;
+    double elapsedTime = 0;
+    bool hallOfFameShown = false;
+    int cardSetIndex = 1;
+    int faceCount = 0;
+    int backingId = 101;
+    int logoFrame = 1;
+
+private:
+    void deal(int cells, int copies);
+    void buildBoardCells();
+    void createPlaceholders();
+    ui::HandlerTable handlers();
+
+    SettingsStore& store_;
+    // Cell slots refer to these until a board or a pick takes their place.
+    std::vector<std::unique_ptr<ui::Picture>> placeholders_;
 };
+
+// Shows the program at width x height, scaled over the whole screen.
+void switchDisplayMode(ui::Backend& display, int width, int height);
 
 } // namespace tg

@@ -52,6 +52,8 @@ public:
     void messageBox(const std::string& title, const std::string& text) override { real_.messageBox(title, text); }
     tg::ui::Size textSize(const tg::ui::Font& font, std::string_view text) override { return real_.textSize(font, text); }
     void minimize() override { real_.minimize(); }
+    tg::ui::DisplayMode currentDisplayMode() override { return real_.currentDisplayMode(); }
+    void changeDisplayMode(const tg::ui::DisplayMode& mode) override { real_.changeDisplayMode(mode); }
 
     static double cpuSeconds()
     {

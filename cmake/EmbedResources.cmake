@@ -4,11 +4,28 @@
 add_executable(embed_resources ${PROJECT_SOURCE_DIR}/tools/embed_resources.cpp)
 
 set(TG_RESOURCE_MANIFEST ${PROJECT_SOURCE_DIR}/resources/manifest.txt)
-set(TG_GENERATED_RESOURCE_DIR ${PROJECT_BINARY_DIR}/generated/resources)
+set(TG_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+set(TG_GENERATED_RESOURCE_DIR ${TG_GENERATED_DIR}/resources)
 set(TG_RESOURCES_CPP ${PROJECT_BINARY_DIR}/generated/program_resources.cpp)
 file(MAKE_DIRECTORY ${TG_GENERATED_RESOURCE_DIR})
 
-# Call from the directory of the target that compiles the generated source.
+# The art generator draws the card packs and the program's own pictures; the
+# stamp is written last, once everything is in place.
+set(TG_ART_STAMP ${TG_GENERATED_DIR}/art.stamp)
+
+# Call from the directory of the target that compiles the generated source:
+# custom command outputs only reach targets of their own directory.
+function(tg_generate_art)
+  add_custom_command(
+    OUTPUT ${TG_ART_STAMP}
+    # The generator is a build tool: leaks of the libraries it uses must not fail a sanitizer build.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_art> ${TG_GENERATED_DIR}
+    DEPENDS make_art
+    COMMENT "Drawing the card packs and the program's pictures"
+    VERBATIM)
+  add_custom_target(tg_art ALL DEPENDS ${TG_ART_STAMP})
+endfunction()
+
 function(tg_embed_resources target)
   file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
   add_custom_command(

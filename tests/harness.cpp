@@ -1,9 +1,12 @@
 #include "tests/harness.h"
 
+#include "app/main_window.h"
 #include "app/program.h"
 #include "platform/error.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace tg::test {
 
@@ -19,6 +22,37 @@ std::filesystem::path makeTemporaryFolder()
 
 } // namespace
 
+std::filesystem::path builtCardPacks()
+{
+    return std::filesystem::path(TG_GENERATED_DIR) / "Bin";
+}
+
+void writeInstallerSettings(SettingsStore& store, const std::filesystem::path& installFolder)
+{
+    std::ifstream lines(TG_INSTALLER_SETTINGS);
+    if (!lines)
+        throw Error("Cannot read the installer's settings " TG_INSTALLER_SETTINGS);
+    RegistryKey key(store, settingsKey);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        std::string type;
+        std::string value;
+        if (!(fields >> name >> type >> value) || name.front() == '#')
+            continue;
+        if (key.valueExists(name))
+            continue;
+        if (type == "dword")
+            key.writeInteger(name, std::stoi(value));
+        else if (value == "{install}")
+            key.writeString(name, installFolder.string());
+        else
+            key.writeString(name, value);
+    }
+    key.close();
+}
+
 Harness::Harness(HarnessOptions options)
     : folder_(makeTemporaryFolder()),
       installFolder_(folder_ / "install"),
@@ -26,8 +60,13 @@ Harness::Harness(HarnessOptions options)
       clock_(options.calendarSeconds, options.timeOfDay),
       backend_(clock_)
 {
-    std::filesystem::create_directories(installFolder_);
+    std::filesystem::create_directories(installFolder_ / "Bin");
+    for (const auto& pack : std::filesystem::directory_iterator(builtCardPacks()))
+        if (pack.path().extension() == ".zip" && !options.leaveOutPacks.contains(pack.path().filename().string()))
+            std::filesystem::create_symlink(pack.path(), installFolder_ / "Bin" / pack.path().filename());
     store_.emplace(settingsFile_);
+    if (options.installerSettings)
+        writeInstallerSettings(*store_, installFolder_);
     if (options.prepare)
         options.prepare(*store_, installFolder_);
     backend_.start([this] {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tg::test {
@@ -24,9 +25,19 @@ struct HarnessOptions {
     std::int64_t calendarSeconds = 1'700'000'000;
     // Local time of day at start-up, as a fraction of a day.
     double timeOfDay = 0.5;
-    // Writes the values an installation leaves in the settings store before the program starts.
+    // The installation folder gets every card pack the build made ("BG.zip",
+    // "Set1.zip", ...) but these.
+    std::set<std::string> leaveOutPacks;
+    // Whether the settings an installation writes are there.
+    bool installerSettings = true;
+    // Runs last before the program starts: more settings, damaged packs...
     std::function<void(SettingsStore& store, const std::filesystem::path& installFolder)> prepare;
 };
+
+// Writes the settings an installation writes, for an installation in that folder.
+void writeInstallerSettings(SettingsStore& store, const std::filesystem::path& installFolder);
+// The card packs the build made.
+std::filesystem::path builtCardPacks();
 
 // What a control shows, read in one go.
 struct ControlState {

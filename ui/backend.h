@@ -29,6 +29,15 @@ struct InputEvent {
     WindowMessage message;
 };
 
+// The resolution the program's canvas is shown at, as a display-mode record has it.
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int refreshRate = 0;
+    friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -41,6 +50,12 @@ public:
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
     virtual Size textSize(const Font& font, std::string_view text) = 0;
     virtual void minimize() = 0;
+    // The mode the program is shown in now: at first the screen's own.
+    virtual DisplayMode currentDisplayMode() = 0;
+    // Shows the program at the mode's resolution over the whole screen. The
+    // screen's own mode is never changed, so nothing is left to restore after a
+    // crash; a refused change leaves the mode as it was.
+    virtual void changeDisplayMode(const DisplayMode& mode) = 0;
 };
 
 } // namespace tg::ui

@@ -58,6 +58,25 @@ ui::Size HeadlessBackend::textSize(const ui::Font& font, std::string_view text)
 
 void HeadlessBackend::minimize() {}
 
+ui::DisplayMode HeadlessBackend::currentDisplayMode()
+{
+    std::lock_guard lock(mutex_);
+    return displayMode_;
+}
+
+void HeadlessBackend::changeDisplayMode(const ui::DisplayMode& mode)
+{
+    std::lock_guard lock(mutex_);
+    displayMode_ = mode;
+    displayModeChanges_.push_back(mode);
+}
+
+std::vector<ui::DisplayMode> HeadlessBackend::displayModeChanges() const
+{
+    std::lock_guard lock(mutex_);
+    return displayModeChanges_;
+}
+
 void HeadlessBackend::start(std::function<void()> program)
 {
     std::unique_lock lock(mutex_);

@@ -38,6 +38,8 @@ public:
     void messageBox(const std::string& title, const std::string& text) override;
     ui::Size textSize(const ui::Font& font, std::string_view text) override;
     void minimize() override;
+    ui::DisplayMode currentDisplayMode() override;
+    void changeDisplayMode(const ui::DisplayMode& mode) override;
 
     // Driving, from the driver's thread.
     // Runs the program on its own thread and returns once it is idle or has ended.
@@ -52,6 +54,10 @@ public:
     std::vector<RecordedMessageBox> messageBoxes() const;
     int framesPresented() const;
     std::uint64_t now() const;
+    // Every mode the program asked for, in order.
+    std::vector<ui::DisplayMode> displayModeChanges() const;
+
+    static constexpr ui::DisplayMode screenMode{1024, 768, 32, 60};
 
 private:
     void waitUntilIdle(std::unique_lock<std::mutex>& lock);
@@ -67,6 +73,8 @@ private:
     bool stopping_ = false;
     std::vector<RecordedMessageBox> messageBoxes_;
     int framesPresented_ = 0;
+    ui::DisplayMode displayMode_ = screenMode;
+    std::vector<ui::DisplayMode> displayModeChanges_;
     std::thread thread_;
 };
 

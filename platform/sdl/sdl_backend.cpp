@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 namespace tg {
@@ -31,6 +32,15 @@ ui::MouseButton buttonOf(Uint8 button)
         return ui::MouseButton::Left;
     }
 }
+
+#ifdef SIGHUP
+// SDL turns SIGINT and SIGTERM into a quit event; a hang-up (the session ending)
+// must save the child's results the same way.
+void forwardHangup(int)
+{
+    std::raise(SIGTERM);
+}
+#endif
 
 ui::InputEvent message(ui::MessageKind kind, int key = 0)
 {
@@ -53,7 +63,16 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("The display could not be opened: ") + SDL_GetError());
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
+#ifdef SIGHUP
+    std::signal(SIGHUP, forwardHangup);
+#endif
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        throw Error(std::string("The display mode could not be read: ") + SDL_GetError());
+    screenMode_ = {desktop.w, desktop.h, static_cast<int>(SDL_BITSPERPIXEL(desktop.format)), desktop.refresh_rate};
+    displayMode_ = screenMode_;
+    // Hidden until the first frame is ready, so a failed start shows no empty window.
+    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow("Tilegrove", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ui::Application::screenSize.width,
                                ui::Application::screenSize.height, flags);
     if (!window_)
@@ -61,7 +80,6 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_)
         throw Error(std::string("The game window cannot be drawn: ") + SDL_GetError());
-    SDL_RenderSetLogicalSize(renderer_, ui::Application::screenSize.width, ui::Application::screenSize.height);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (const char* file = std::getenv("TILEGROVE_SCREENSHOT"))
         screenshotFile_ = file;
@@ -147,7 +165,10 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
 
 void SdlBackend::present(ui::Application& app)
 {
-    app_ = &app;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
     // Pictures no longer shown anywhere give their textures back.
     std::erase_if(pictures_, [](auto& entry) {
         if (!entry.second.owner.expired())
@@ -181,12 +202,12 @@ void SdlBackend::saveScreenshot(const std::filesystem::path& file)
             std::filesystem::rename(partial, file);
     }
     SDL_FreeSurface(surface);
-    SDL_RenderSetLogicalSize(renderer_, ui::Application::screenSize.width, ui::Application::screenSize.height);
+    changeDisplayMode(displayMode_);
 }
 
 void SdlBackend::messageBox(const std::string& title, const std::string& text)
 {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), shown_ ? window_ : nullptr);
 }
 
 ui::Size SdlBackend::textSize(const ui::Font& font, std::string_view text)
@@ -197,6 +218,23 @@ ui::Size SdlBackend::textSize(const ui::Font& font, std::string_view text)
 void SdlBackend::minimize()
 {
     SDL_MinimizeWindow(window_);
+}
+
+ui::DisplayMode SdlBackend::currentDisplayMode()
+{
+    return displayMode_;
+}
+
+void SdlBackend::changeDisplayMode(const ui::DisplayMode& mode)
+{
+    if (mode.width <= 0 || mode.height <= 0)
+        return;
+    displayMode_ = mode;
+    // The screen's own mode draws the canvas unscaled; any other is scaled to fill the screen.
+    if (mode.width == screenMode_.width && mode.height == screenMode_.height)
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    else
+        SDL_RenderSetLogicalSize(renderer_, mode.width, mode.height);
 }
 
 void SdlBackend::pushClip(int x, int y, int width, int height)
@@ -251,7 +289,9 @@ void SdlBackend::disc(ui::Color color, int cx, int cy, int radius)
         int dx = 0;
         while ((dx + 1) * (dx + 1) + dy * dy <= radius * radius)
             ++dx;
-        SDL_RenderDrawLine(renderer_, cx - dx, cy + dy, cx + dx, cy + dy);
+        // Rows as rectangles, not lines, so scaling leaves no gaps between them.
+        const SDL_Rect row{cx - dx, cy + dy, 2 * dx + 1, 1};
+        SDL_RenderFillRect(renderer_, &row);
     }
 }
 
@@ -382,11 +422,9 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
         fill(ui::colors::white, x, boxY, 13, 13);
         frame(ui::Color::rgb(128, 128, 128), x, boxY, 13, 13);
         if (check->checked()) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            for (int t = 0; t < 2; ++t) {
-                SDL_RenderDrawLine(renderer_, x + 3, boxY + 6 + t, x + 5, boxY + 8 + t);
-                SDL_RenderDrawLine(renderer_, x + 5, boxY + 8 + t, x + 9, boxY + 4 + t);
-            }
+            // A tick of small squares, which scale without gaps.
+            for (const auto [dx, dy] : {std::pair{3, 6}, {4, 7}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {9, 4}})
+                fill(ui::colors::black, x + dx, boxY + dy, 1, 2);
         }
         drawCaption(control, x + 17, y, w - 17, h, 0, false, true);
     } else if (auto* pages = dynamic_cast<ui::PageControl*>(&control)) {

@@ -42,6 +42,8 @@ public:
     void messageBox(const std::string& title, const std::string& text) override;
     ui::Size textSize(const ui::Font& font, std::string_view text) override;
     void minimize() override;
+    ui::DisplayMode currentDisplayMode() override;
+    void changeDisplayMode(const ui::DisplayMode& mode) override;
 
     // Writes the whole frame as last presented, at the window's own size, to a BMP file.
     void saveScreenshot(const std::filesystem::path& file);
@@ -73,7 +75,9 @@ private:
     std::map<std::string, SDL_Texture*> texts_;
     std::vector<std::tuple<int, int, int, int>> clipStack_;
     std::optional<std::filesystem::path> screenshotFile_;
-    ui::Application* app_ = nullptr;
+    ui::DisplayMode screenMode_;
+    ui::DisplayMode displayMode_;
+    bool shown_ = false;
 };
 
 } // namespace tg

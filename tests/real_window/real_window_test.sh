@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The program in a real window: Xvfb with openbox (full screen needs a window
-# manager). The window must appear full screen, its screenshot (read back
-# through the renderer) must match what the toolkit drew, and SIGTERM must end
-# it through its shutdown with exit code 0.
-# Usage: real_window_test.sh TILEGROVE SCREENSHOT_CHECK
+# The installed program in a real window: Xvfb with openbox (full screen needs
+# a window manager). The window must appear full screen, its screenshot (read
+# back through the renderer) must match what the toolkit drew, and SIGTERM must
+# end it through its shutdown with exit code 0.
+# Usage: real_window_test.sh BUILD_DIR SCREENSHOT_CHECK
 set -euo pipefail
-program=$1
+build=$1
 checker=$2
 width=1024
 height=768
@@ -31,9 +31,11 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
+cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
+"$work/install/setup-settings.sh"
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
-"$program" >"$work/program.log" 2>&1 &
+"$work/install/tilegrove" >"$work/program.log" 2>&1 &
 program_pid=$!
 
 window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)

@@ -1,11 +1,13 @@
 // Compares a screenshot of the real window with what the toolkit drew: the
-// main window is built from its layout on the headless backend, and the centre
-// of every visible panel must show that panel's colour in the screenshot,
-// mapped through the scaling that fits the 800 x 600 canvas on the screen.
+// program starts once more on the headless backend with the same settings
+// store, and the centre of every visible panel of its main window must show
+// that panel's colour in the screenshot, mapped through the scaling that fits
+// the 800 x 600 canvas on the screen.
 // Usage: screenshot_check SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
-#include "app/main_window.h"
+#include "app/program.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/settings_store.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -58,8 +61,16 @@ int main(int argc, char** argv)
 
     tg::VirtualClock clock;
     tg::HeadlessBackend backend(clock);
-    tg::ui::Application app(backend, clock);
-    auto& main = app.createWindow<tg::TForm1>();
+    tg::ui::Application* app = nullptr;
+    backend.start([&] {
+        tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), [&](tg::ui::Application& started) { app = &started; }});
+    });
+    if (backend.ended() || !app || !app->mainWindow()) {
+        for (const auto& box : backend.messageBoxes())
+            std::cerr << "the program did not start: " << box.text << '\n';
+        return 1;
+    }
+    tg::ui::Window& main = *app->mainWindow();
 
     // The canvas is scaled by the same factor both ways and centred.
     const double scale = std::min(screenWidth / 800.0, screenHeight / 600.0);
@@ -67,25 +78,40 @@ int main(int argc, char** argv)
     const double offsetY = (screenHeight - 600 * scale) / 2;
     int checked = 0;
     int failures = 0;
-    for (auto& child : main.children()) {
-        auto* panel = dynamic_cast<tg::ui::Panel*>(child.get());
-        if (!panel || !panel->visible())
-            continue;
-        const double cx = panel->left() + panel->width() / 2.0;
-        const double cy = panel->top() + panel->height() / 2.0;
+    const auto compare = [&](tg::ui::Control& control, tg::ui::Color want, int tolerance) {
+        const tg::ui::Point origin = control.windowOrigin();
+        const double cx = origin.x + control.width() / 2.0;
+        const double cy = origin.y + control.height() / 2.0;
         const int x = static_cast<int>(offsetX + cx * scale);
         const int y = static_cast<int>(offsetY + cy * scale);
         const Pixel seen = pixelAt(shot.get(), x, y);
-        const tg::ui::Color want = panel->color();
-        const bool same = std::abs(seen.red - want.red()) <= 2 && std::abs(seen.green - want.green()) <= 2 &&
-                          std::abs(seen.blue - want.blue()) <= 2;
-        std::cout << panel->name() << " at " << x << "," << y << ": RGB " << seen.red << "," << seen.green << ","
+        const bool same = std::abs(seen.red - want.red()) <= tolerance && std::abs(seen.green - want.green()) <= tolerance &&
+                          std::abs(seen.blue - want.blue()) <= tolerance;
+        std::cout << control.name() << " at " << x << "," << y << ": RGB " << seen.red << "," << seen.green << ","
                   << seen.blue << (same ? " matches " : " differs from ") << want.red() << "," << want.green() << ","
                   << want.blue() << '\n';
         ++checked;
         if (!same)
             ++failures;
-    }
+    };
+    // Panels show their colour at their centre; pictures the pixel at the centre of what they show.
+    std::function<void(tg::ui::Control&)> visit = [&](tg::ui::Control& control) {
+        if (!control.visible())
+            return;
+        if (dynamic_cast<tg::ui::Panel*>(&control) && control.parent() == &main)
+            compare(control, control.color(), 2);
+        if (auto* picture = dynamic_cast<tg::ui::Picture*>(&control); picture && picture->graphic()) {
+            const tg::Graphic& graphic = *picture->graphic();
+            const std::uint32_t argb = graphic.frames[picture->currentFrame()].pixels[static_cast<std::size_t>(
+                graphic.height / 2 * graphic.width + graphic.width / 2)];
+            compare(control, tg::ui::Color::rgb(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                                                static_cast<int>(argb & 0xFF)),
+                    12);
+        }
+        for (auto& child : control.children())
+            visit(*child);
+    };
+    visit(main);
     if (checked == 0) {
         std::cerr << "the main window has no visible panel to compare\n";
         return 1;

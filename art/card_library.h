@@ -1,0 +1,47 @@
+#pragma once
+// A card-art library: a card pack, that is a zip archive of GIF pictures
+// (entries "GIF/<id>.gif") below the installation folder, opened read-only.
+// Opening the archive is opening the library, closing it releases it. Packs
+// hold pictures only: nothing in them is ever run.
+#include "platform/graphic.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+typedef struct zip zip_t;
+
+namespace tg {
+
+class CardLibrary {
+public:
+    CardLibrary() = default;
+    ~CardLibrary();
+    CardLibrary(CardLibrary&& other) noexcept;
+    CardLibrary& operator=(CardLibrary&& other) noexcept;
+    CardLibrary(const CardLibrary&) = delete;
+    CardLibrary& operator=(const CardLibrary&) = delete;
+
+    // Never fails: a pack that cannot be opened leaves the library closed, and
+    // every picture asked of it fails with an error naming the pack and the id.
+    static CardLibrary open(const std::filesystem::path& file, std::string sourceName);
+
+    bool isOpen() const { return archive_ != nullptr; }
+    const std::string& sourceName() const { return sourceName_; }
+    void close();
+
+    // The picture with that id, decoded; an error naming the pack and the id
+    // when the pack is closed, lacks it, or holds it damaged.
+    GraphicPtr loadPicture(int id) const;
+
+private:
+    zip_t* archive_ = nullptr;
+    std::filesystem::path file_;
+    std::string sourceName_;
+    std::string whyClosed_;
+};
+
+// installPath, then the folder and file name, joined with the platform's separator.
+std::filesystem::path libraryPath(const std::string& installPath, const std::string& fileName);
+
+} // namespace tg

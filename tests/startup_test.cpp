@@ -1,0 +1,308 @@
+// Start-up, boards and cells, card packs and shutdown of the real program.
+#include "app/main_window.h"
+#include "tests/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace tg::test {
+namespace {
+
+TForm1& mainWindow(Harness& h)
+{
+    return dynamic_cast<TForm1&>(h.window("TForm1"));
+}
+
+// Card packs this process holds open, by file name.
+std::vector<std::string> openPacks()
+{
+    std::vector<std::string> packs;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(fd.path(), error);
+        if (!error && target.extension() == ".zip")
+            packs.push_back(target.filename().string());
+    }
+    return packs;
+}
+
+std::string fileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Replaces a card pack of the installation with one holding these entries.
+void writePack(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::filesystem::remove(file);
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        void* copy = std::malloc(bytes.size());
+        std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The first faces of a built pack, copied into a smaller one.
+std::vector<std::pair<std::string, std::string>> firstFaces(const std::string& pack, int count)
+{
+    int error = 0;
+    zip_t* archive = zip_open((builtCardPacks() / pack).c_str(), ZIP_RDONLY, &error);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int id = 101; id < 101 + count; ++id) {
+        const std::string name = "GIF/" + std::to_string(id) + ".gif";
+        zip_stat_t stat;
+        zip_stat(archive, name.c_str(), 0, &stat);
+        std::string bytes(stat.size, '\0');
+        zip_file_t* entry = zip_fopen(archive, name.c_str(), 0);
+        zip_fread(entry, bytes.data(), stat.size);
+        zip_fclose(entry);
+        entries.emplace_back(name, bytes);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+TEST(StartUp, OpensThePacksSwitchesTheDisplayAndDealsTheSmallBoard)
+{
+    Harness h;
+    ASSERT_TRUE(h.running()) << (h.messageBoxes().empty() ? "" : h.messageBoxes().front().text);
+    TForm1& form = mainWindow(h);
+    EXPECT_EQ(form.installPath, h.installFolder().string());
+    EXPECT_EQ(form.faceCount, 26);
+    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set1.zip");
+    EXPECT_EQ(h.state("imgSet").pictureId, 101);
+    EXPECT_EQ(h.state("imgBG").pictureSource, "Bin/BG.zip");
+    EXPECT_EQ(h.state("imgBG").pictureId, 101);
+
+    // The display is switched once, to 800 x 600 with depth and refresh as they were.
+    const auto screen = HeadlessBackend::screenMode;
+    EXPECT_EQ(form.savedDisplayMode, screen);
+    EXPECT_EQ(h.backend().displayModeChanges(), (std::vector<ui::DisplayMode>{{800, 600, screen.bitsPerPixel, screen.refreshRate}}));
+
+    // Four face-down cards, two faces twice each, on the 2 x 2 board.
+    std::map<int, int> faces;
+    for (int k = 1; k <= 4; ++k) {
+        const auto cell = h.state("img4_" + std::to_string(k));
+        EXPECT_TRUE(cell.visible);
+        EXPECT_EQ(cell.pictureSource, "Bin/BG.zip");
+        EXPECT_EQ(cell.pictureId, 101);
+        ++faces[cell.tag];
+        EXPECT_EQ(form.cellSlots[static_cast<std::size_t>(k - 1)], &h.control("img4_" + std::to_string(k)));
+    }
+    EXPECT_EQ(faces.size(), 2u);
+    for (const auto& [face, count] : faces) {
+        EXPECT_GE(face, 1);
+        EXPECT_LE(face, 26);
+        EXPECT_EQ(count, 2);
+    }
+    EXPECT_EQ(openPacks().size(), 2u);
+}
+
+TEST(StartUp, TheGeneratorIsSeededWithTheCalendarTime)
+{
+    const auto dealtFaces = [](std::int64_t seconds) {
+        Harness h({.calendarSeconds = seconds});
+        std::vector<int> tags;
+        for (int k = 1; k <= 4; ++k)
+            tags.push_back(h.state("img4_" + std::to_string(k)).tag);
+        return tags;
+    };
+    EXPECT_EQ(dealtFaces(1'800'000'000), dealtFaces(1'800'000'000));
+    bool anotherDeal = false;
+    for (std::int64_t seconds = 1; seconds <= 5 && !anotherDeal; ++seconds)
+        anotherDeal = dealtFaces(1'800'000'000 + seconds) != dealtFaces(1'800'000'000);
+    EXPECT_TRUE(anotherDeal);
+}
+
+TEST(Boards, CellsLieOnTheirGrids)
+{
+    Harness h;
+    struct Case {
+        const char* cell;
+        const char* panel;
+        ui::Rect bounds;
+    };
+    const Case cases[] = {
+        {"img4_1", "pnlTwo", {128, 16, 180, 240}},    {"img4_4", "pnlTwo", {336, 280, 180, 240}},
+        {"img12_7", "pnlThree", {336, 200, 105, 140}}, {"img12_12", "pnlThree", {472, 376, 105, 140}},
+        {"img16_1", "pnlFour", {116, 24, 75, 100}},    {"img16_16", "pnlFour", {452, 408, 75, 100}},
+        {"img36_1", "pnlSix", {112, 18, 54, 72}},      {"img36_8", "pnlSix", {184, 102, 54, 72}},
+        {"img36_31", "pnlSix", {112, 450, 54, 72}},    {"img36_36", "pnlSix", {472, 450, 54, 72}},
+    };
+    for (const Case& c : cases) {
+        ui::Control& cell = h.control(c.cell);
+        EXPECT_EQ(cell.bounds(), c.bounds) << c.cell;
+        EXPECT_EQ(cell.parent()->name(), c.panel) << c.cell;
+    }
+    // Every board: the number of cells, a 3 : 4 cell, and the uneven rows of the largest.
+    for (const BoardGeometry& board : boards()) {
+        auto& panel = h.get<ui::Panel>(board.panel);
+        EXPECT_EQ(panel.bounds(), (ui::Rect{160, 60, 640, 540}));
+        EXPECT_EQ(panel.color(), ui::Color::rgb(84, 167, 167));
+        EXPECT_EQ(static_cast<int>(panel.children().size()), board.cells);
+        EXPECT_EQ(board.cellSize.width * 4, board.cellSize.height * 3) << board.caption;
+    }
+    std::vector<int> gaps;
+    for (int row = 1; row < 6; ++row)
+        gaps.push_back(h.control("img36_" + std::to_string(row * 6 + 1)).top() - h.control("img36_" + std::to_string(row * 6 - 5)).top());
+    EXPECT_EQ(gaps, (std::vector<int>{84, 88, 88, 88, 84}));
+}
+
+TEST(Boards, MappingTheSmallBoardAfterTheLargeOneTouchesNoLargeCell)
+{
+    Harness h;
+    TForm1& form = mainWindow(h);
+    form.mapBoardCells(36);
+    EXPECT_EQ(form.cellSlots[35], &h.control("img36_36"));
+    form.mapBoardCells(4);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(form.cellSlots[static_cast<std::size_t>(k - 1)], &h.control("img4_" + std::to_string(k)));
+    // The slots past the board keep what they held.
+    EXPECT_EQ(form.cellSlots[4], &h.control("img36_5"));
+    form.dealPairs();
+    for (int k = 1; k <= 36; ++k)
+        EXPECT_FALSE(h.state("img36_" + std::to_string(k)).visible);
+}
+
+TEST(CardPacks, ASetNumberOutOfRangeOpensSetOneAndKeepsTheNumber)
+{
+    Harness h;
+    TForm1& form = mainWindow(h);
+    for (int number : {0, 19}) {
+        form.cardSetIndex = 11;
+        form.loadCardSet();
+        ASSERT_EQ(form.faceCount, 52);
+        form.cardSetIndex = number;
+        form.loadCardSet();
+        EXPECT_EQ(form.cardSetIndex, number);
+        EXPECT_EQ(form.faceCount, 26);
+        EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set1.zip");
+    }
+}
+
+TEST(CardPacks, BrowsingEverySetLeavesOnePackOpenBesideTheBackings)
+{
+    Harness h;
+    TForm1& form = mainWindow(h);
+    const int faceCounts[] = {26, 20, 25, 18, 19, 24, 22, 24, 18, 18, 52, 18, 47, 30, 19, 22, 38, 26};
+    for (int set = 1; set <= 18; ++set) {
+        form.cardSetIndex = set;
+        form.loadCardSet();
+        EXPECT_EQ(form.faceCount, faceCounts[set - 1]);
+        EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set" + std::to_string(set) + ".zip");
+        auto packs = openPacks();
+        std::sort(packs.begin(), packs.end());
+        EXPECT_EQ(packs, (std::vector<std::string>{"BG.zip", "Set" + std::to_string(set) + ".zip"}));
+    }
+    h.quit();
+    EXPECT_TRUE(openPacks().empty());
+}
+
+TEST(CardPacks, AFaceMissingFromASmallerPackFailsNamingThePackAndThePicture)
+{
+    Harness h({.prepare = [](SettingsStore&, const std::filesystem::path& install) {
+        writePack(install / "Bin" / "Set1.zip", firstFaces("Set1.zip", 10));
+    }});
+    ASSERT_TRUE(h.running());
+    TForm1& form = mainWindow(h);
+    auto& cell = h.get<ui::Picture>("img4_1");
+    cell.setTag(10);
+    form.showCardFace(cell);
+    EXPECT_EQ(h.state("img4_1").pictureId, 110);
+    cell.setTag(20);
+    try {
+        form.showCardFace(cell);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("120"), std::string::npos) << text;
+        EXPECT_NE(text.find("Set1.zip"), std::string::npos) << text;
+    }
+    EXPECT_EQ(h.state("img4_1").pictureId, 110);
+}
+
+// Start-up failures end the program with a message before the display is
+// switched and before anything is written to the settings store.
+TEST(StartUp, ABrokenInstallationEndsTheProgramWithAMessageNamingWhatFailed)
+{
+    struct Case {
+        const char* what;
+        std::set<std::string> leaveOut;
+        std::function<void(const std::filesystem::path& install)> damage;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"backing pack missing", {"BG.zip"}, {}, {"BG.zip", "101"}},
+        {"card pack missing", {"Set1.zip"}, {}, {"Set1.zip", "101"}},
+        {"backing pack not a zip",
+         {"BG.zip"},
+         [](const std::filesystem::path& install) { std::ofstream(install / "Bin" / "BG.zip") << "not a zip at all"; },
+         {"BG.zip", "101"}},
+        {"preview entry not a GIF",
+         {"Set1.zip"},
+         [](const std::filesystem::path& install) { writePack(install / "Bin" / "Set1.zip", {{"GIF/101.gif", "GIF89a garbage"}}); },
+         {"Set1.zip", "101"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string storeBefore;
+        Harness h({.leaveOutPacks = c.leaveOut, .prepare = [&](SettingsStore& store, const std::filesystem::path& install) {
+                       if (c.damage)
+                           c.damage(install);
+                       storeBefore = fileBytes(store.file());
+                   }});
+        EXPECT_FALSE(h.running());
+        const auto boxes = h.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Tilegrove");
+        for (const auto& name : c.named)
+            EXPECT_NE(boxes[0].text.find(name), std::string::npos) << boxes[0].text;
+        EXPECT_TRUE(h.backend().displayModeChanges().empty());
+        EXPECT_EQ(h.backend().framesPresented(), 0);
+        EXPECT_EQ(fileBytes(h.settingsFile()), storeBefore);
+    }
+}
+
+TEST(StartUp, ADamagedSettingsStoreIsNamedAndLeftAsItWas)
+{
+    const std::string garbage = "this is not a settings store";
+    Harness h({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
+        std::ofstream(store.file(), std::ios::binary | std::ios::trunc) << garbage;
+    }});
+    EXPECT_FALSE(h.running());
+    ASSERT_EQ(h.messageBoxes().size(), 1u);
+    EXPECT_NE(h.messageBoxes()[0].text.find(h.settingsFile().string()), std::string::npos) << h.messageBoxes()[0].text;
+    EXPECT_EQ(fileBytes(h.settingsFile()), garbage);
+}
+
+TEST(StartUp, WithoutAnInstallationFolderThePacksAreLookedForAtTheRoot)
+{
+    Harness h({.installerSettings = false});
+    EXPECT_FALSE(h.running());
+    ASSERT_EQ(h.messageBoxes().size(), 1u);
+    EXPECT_NE(h.messageBoxes()[0].text.find("/Bin/BG.zip"), std::string::npos) << h.messageBoxes()[0].text;
+}
+
+TEST(Shutdown, ClosingReleasesThePacksAndGivesTheDisplayBack)
+{
+    Harness h;
+    ASSERT_EQ(openPacks().size(), 2u);
+    h.sendMessage(ui::MessageKind::Close);
+    EXPECT_FALSE(h.running());
+    EXPECT_TRUE(openPacks().empty());
+    EXPECT_EQ(h.backend().displayModeChanges().back(), HeadlessBackend::screenMode);
+}
+
+} // namespace
+} // namespace tg::test

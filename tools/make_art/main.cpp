@@ -1,0 +1,99 @@
+// make_art: draws every picture of the game at build time, from the fonts on
+// this machine and our own drawing code. The same fonts always give the same
+// bytes, so the build is reproducible.
+// Usage: make_art OUTPUT_DIR
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "backings.h"
+#include "buttons.h"
+#include "faces.h"
+#include "files.h"
+#include "fonts.h"
+#include "packs.h"
+#include "themes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pictures are numbered from here in packs and among the program's bitmaps.
+constexpr int kFirstId = 101;
+
+void writeCardPacks(const fs::path& bin, art::Fonts& fonts) {
+    art::FacePainter painter(fonts);
+    for (const art::Theme& theme : art::themes()) {
+        if (painter.available(theme) != theme.faceCount) {
+            throw std::runtime_error("Set " + std::to_string(theme.set) + " (" + theme.name + ") needs " +
+                                     std::to_string(theme.faceCount) + " faces but has " +
+                                     std::to_string(painter.available(theme)));
+        }
+        const std::string pack = "Set" + std::to_string(theme.set) + ".zip";
+        std::vector<art::PackEntry> entries;
+        for (int i = 0; i < theme.faceCount; ++i) {
+            entries.push_back({kFirstId + i, art::gifBytes(painter.paint(theme, i), pack, kFirstId + i)});
+        }
+        art::writePack(bin / pack, entries);
+    }
+}
+
+void writeBackings(const fs::path& bin) {
+    std::vector<art::PackEntry> entries;
+    for (int i = 0; i < art::kBackingCount; ++i) {
+        entries.push_back({kFirstId + i, art::gifBytes(art::paintBacking(i), "BG.zip", kFirstId + i)});
+    }
+    art::writePack(bin / "BG.zip", entries);
+}
+
+void writeProgramPictures(const fs::path& resources, art::Fonts& fonts) {
+    const fs::path bitmaps = resources / "bitmaps";
+    const fs::path gifs = resources / "gifs";
+    fs::create_directories(bitmaps);
+    fs::create_directories(gifs);
+    for (const art::ButtonPicture& button : art::paintButtons(fonts)) {
+        art::writeBmp(bitmaps / (std::to_string(button.id) + ".bmp"), button.picture);
+    }
+    for (int style = 0; style < art::kLogoCount; ++style) {
+        const int id = art::kFirstLogoId + style;
+        const std::string name = std::to_string(id) + ".gif";
+        art::writeFile(gifs / name, art::gifBytes(art::paintLogo(fonts, style), "the logo " + name, id));
+    }
+}
+
+void writeLicences(const fs::path& licences) {
+    fs::create_directories(licences);
+    art::copyFile("/usr/share/doc/fonts-noto-color-emoji/copyright", licences / "NotoColorEmoji.txt");
+    const fs::path liberation = "/usr/share/doc/fonts-liberation/copyright";
+    if (fs::exists(liberation)) {
+        art::copyFile(liberation, licences / "Liberation.txt");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "Usage: make_art OUTPUT_DIR\n"
+                     "Draws the card packs, card backings, button pictures and logos of Tilegrove.\n";
+        return 2;
+    }
+    const fs::path output = argv[1];
+    try {
+        const fs::path bin = output / "Bin";
+        fs::create_directories(bin);
+        // The old stamp goes first, so a run that fails leaves the art marked incomplete.
+        fs::remove(output / "art.stamp");
+        art::Fonts fonts;
+        writeCardPacks(bin, fonts);
+        writeBackings(bin);
+        writeProgramPictures(output / "resources", fonts);
+        writeLicences(output / "Licenses");
+        art::writeFile(output / "art.stamp", std::string("Tilegrove art: 18 card packs, backings, buttons, logos\n"));
+    } catch (const std::exception& error) {
+        std::cerr << "make_art: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
