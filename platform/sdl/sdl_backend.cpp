@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 
@@ -91,6 +92,9 @@ SdlBackend::~SdlBackend()
         SDL_DestroyTexture(cached.texture);
     for (auto& [key, texture] : texts_)
         SDL_DestroyTexture(texture);
+    for (SDL_Texture* glyph : radioGlyphs_)
+        if (glyph)
+            SDL_DestroyTexture(glyph);
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)
@@ -281,18 +285,34 @@ void SdlBackend::frame(ui::Color color, int x, int y, int width, int height)
     SDL_RenderDrawRect(renderer_, &rect);
 }
 
-void SdlBackend::disc(ui::Color color, int cx, int cy, int radius)
+SDL_Texture* SdlBackend::radioGlyph(bool checked)
 {
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
-                           static_cast<Uint8>(color.blue()), 255);
-    for (int dy = -radius; dy <= radius; ++dy) {
-        int dx = 0;
-        while ((dx + 1) * (dx + 1) + dy * dy <= radius * radius)
-            ++dx;
-        // Rows as rectangles, not lines, so scaling leaves no gaps between them.
-        const SDL_Rect row{cx - dx, cy + dy, 2 * dx + 1, 1};
-        SDL_RenderFillRect(renderer_, &row);
+    SDL_Texture*& texture = radioGlyphs_[checked ? 1 : 0];
+    if (texture)
+        return texture;
+    // Drawn once as a picture with soft edges, so scaling to any screen keeps it round.
+    constexpr int size = radioGlyphSize;
+    std::vector<std::uint32_t> pixels(size * size);
+    const double centre = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double distance = std::hypot(x - centre, y - centre);
+            const auto coverage = [&](double radius) { return std::clamp(radius + 0.5 - distance, 0.0, 1.0); };
+            const double ring = coverage(6.0);
+            const double face = coverage(5.0);
+            const double dot = checked ? coverage(2.5) : 0.0;
+            const double grey = 128 * (1 - face) + 255 * face * (1 - dot);
+            const auto level = static_cast<std::uint32_t>(std::lround(grey));
+            const auto alpha = static_cast<std::uint32_t>(std::lround(255 * ring));
+            pixels[static_cast<std::size_t>(y * size + x)] = (alpha << 24) | (level << 16) | (level << 8) | level;
+        }
     }
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), size * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    return texture;
 }
 
 SDL_Texture* SdlBackend::textTexture(const ui::Font& font, const std::string& text, ui::Color color)
@@ -410,10 +430,8 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
         fill(control.color(), x, y, w, h);
         const int boxX = radio->captionLeft() ? x + w - 13 : x;
         const int cy = y + h / 2;
-        disc(ui::Color::rgb(128, 128, 128), boxX + 6, cy, 6);
-        disc(ui::colors::white, boxX + 6, cy, 5);
-        if (radio->checked())
-            disc(ui::colors::black, boxX + 6, cy, 2);
+        const SDL_Rect glyph{boxX, cy - radioGlyphSize / 2, radioGlyphSize, radioGlyphSize};
+        SDL_RenderCopy(renderer_, radioGlyph(radio->checked()), nullptr, &glyph);
         const int textX = radio->captionLeft() ? x : x + 17;
         drawCaption(control, textX, y, w - 17, h, 0, false, true);
     } else if (auto* check = dynamic_cast<ui::CheckBox*>(&control)) {
@@ -423,7 +441,7 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
         frame(ui::Color::rgb(128, 128, 128), x, boxY, 13, 13);
         if (check->checked()) {
             // A tick of small squares, which scale without gaps.
-            for (const auto [dx, dy] : {std::pair{3, 6}, {4, 7}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {9, 4}})
+            for (const auto& [dx, dy] : {std::pair{3, 6}, {4, 7}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {9, 4}})
                 fill(ui::colors::black, x + dx, boxY + dy, 1, 2);
         }
         drawCaption(control, x + 17, y, w - 17, h, 0, false, true);

@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "ui/backend.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -57,7 +58,7 @@ private:
     void drawPicture(const std::shared_ptr<const Graphic>& graphic, std::size_t frame, int x, int y, int width, int height);
     void fill(ui::Color color, int x, int y, int width, int height);
     void frame(ui::Color color, int x, int y, int width, int height);
-    void disc(ui::Color color, int cx, int cy, int radius);
+    SDL_Texture* radioGlyph(bool checked);
     SDL_Texture* textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frame);
     SDL_Texture* textTexture(const ui::Font& font, const std::string& text, ui::Color color);
     void pushClip(int x, int y, int width, int height);
@@ -73,6 +74,8 @@ private:
     };
     std::map<std::pair<const Graphic*, std::size_t>, CachedTexture> pictures_;
     std::map<std::string, SDL_Texture*> texts_;
+    static constexpr int radioGlyphSize = 13;
+    std::array<SDL_Texture*, 2> radioGlyphs_{};
     std::vector<std::tuple<int, int, int, int>> clipStack_;
     std::optional<std::filesystem::path> screenshotFile_;
     ui::DisplayMode screenMode_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "shapes.h"
@@ -21,22 +22,23 @@ struct ButtonSpec {
     const char* words;
     Bar bar;
     Hover hover;
+    int family; // buttons shown together, whose words share one size
 };
 
 const std::vector<ButtonSpec> kButtons = {
-    {101, 155, 40, "Back to the Fun", Bar::Left, Hover::Frame},
-    {103, 200, 70, "All Done", Bar::Left, Hover::Words},
-    {105, 200, 40, "Delete High Scores", Bar::Left, Hover::Frame},
-    {107, 80, 40, "Exit", Bar::Top, Hover::Words},
-    {109, 120, 35, "Game Options", Bar::Top, Hover::Words},
-    {111, 120, 35, "Hall of Fame", Bar::Top, Hover::Words},
-    {113, 80, 40, "Help", Bar::Top, Hover::Words},
-    {115, 70, 25, "Match 4", Bar::Left, Hover::Words},
-    {117, 120, 35, "New Game", Bar::Top, Hover::Words},
-    {119, 80, 40, "Options", Bar::Top, Hover::Words},
-    {121, 70, 25, "Pairs", Bar::Left, Hover::Words},
-    {123, 70, 27, "Steps", Bar::Left, Hover::Words},
-    {125, 240, 70, "Start Over", Bar::Left, Hover::Words},
+    {101, 155, 40, "Back to the Fun", Bar::Left, Hover::Frame, 1},
+    {103, 200, 70, "All Done", Bar::Left, Hover::Words, 2},
+    {105, 200, 40, "Delete High Scores", Bar::Left, Hover::Frame, 1},
+    {107, 80, 40, "Exit", Bar::Top, Hover::Words, 3},
+    {109, 120, 35, "Game Options", Bar::Top, Hover::Words, 4},
+    {111, 120, 35, "Hall of Fame", Bar::Top, Hover::Words, 4},
+    {113, 80, 40, "Help", Bar::Top, Hover::Words, 3},
+    {115, 70, 25, "Match 4", Bar::Left, Hover::Words, 5},
+    {117, 120, 35, "New Game", Bar::Top, Hover::Words, 4},
+    {119, 80, 40, "Options", Bar::Top, Hover::Words, 3},
+    {121, 70, 25, "Pairs", Bar::Left, Hover::Words, 5},
+    {123, 70, 27, "Steps", Bar::Left, Hover::Words, 5},
+    {125, 240, 70, "Start Over", Bar::Left, Hover::Words, 2},
 };
 
 const Colour kTopBar = Colour::hex(0x000000);
@@ -61,11 +63,23 @@ void drawWords(Fonts& fonts, Canvas& canvas, std::string_view words, int size, f
     canvas.draw(mask, x, y, paint);
 }
 
-Canvas paintButton(Fonts& fonts, const ButtonSpec& spec, bool hovered) {
+float cornerRadius(const ButtonSpec& spec) {
+    return std::min(static_cast<float>(spec.height) * 0.4f, 16.0f);
+}
+
+// The largest size at which the words fit inside the button's round ends,
+// with capitals no taller than a comfortable share of its height.
+int wordSize(Fonts& fonts, const ButtonSpec& spec) {
+    const int inside = spec.width - 2 * static_cast<int>(std::lround(cornerRadius(spec) * 0.6f)) - 4;
+    const int capHeight = static_cast<int>(std::lround(static_cast<float>(spec.height) * (spec.height >= 60 ? 0.36f : 0.42f)));
+    return std::min(fonts.fittingSize(spec.words, inside, spec.height - 6), fonts.fittingSize("H", spec.width, capHeight));
+}
+
+Canvas paintButton(Fonts& fonts, const ButtonSpec& spec, int size, bool hovered) {
     const auto w = static_cast<float>(spec.width);
     const auto h = static_cast<float>(spec.height);
     const float rim = h >= 60 ? 3.0f : 2.0f;
-    const float radius = std::min(h * 0.4f, 16.0f);
+    const float radius = cornerRadius(spec);
     Canvas button(spec.width, spec.height, spec.bar == Bar::Top ? kTopBar : kLeftBar);
 
     Colour frame = kRim;
@@ -78,9 +92,6 @@ Canvas paintButton(Fonts& fonts, const ButtonSpec& spec, bool hovered) {
     // A soft shine on the upper half makes it look pressable.
     button.fill(intersect(face, [h](float, float y) { return y - h * 0.48f; }), withAlpha(Colour::hex(0xFFFFFF), 0.12f));
 
-    const int capHeight = static_cast<int>(std::lround(h * (h >= 60 ? 0.36f : 0.42f)));
-    const int size = std::min(fonts.fittingSize(spec.words, spec.width - 2 * static_cast<int>(radius) + 4, spec.height),
-                              fonts.fittingSize("H", spec.width, capHeight));
     const Colour ink = spec.hover == Hover::Words && hovered ? kWordsHover : kWords;
     drawWords(fonts, button, spec.words, size, w / 2, h / 2, [ink](float, float) { return ink; });
     return button;
@@ -122,10 +133,17 @@ Sdf sparkle(float cx, float cy, float size) {
 } // namespace
 
 std::vector<ButtonPicture> paintButtons(Fonts& fonts) {
+    std::map<int, int> familySize;
+    for (const ButtonSpec& spec : kButtons) {
+        const int size = wordSize(fonts, spec);
+        const auto [found, added] = familySize.emplace(spec.family, size);
+        found->second = std::min(found->second, size);
+    }
     std::vector<ButtonPicture> pictures;
     for (const ButtonSpec& spec : kButtons) {
-        pictures.push_back({spec.id, paintButton(fonts, spec, false)});
-        pictures.push_back({spec.id + 1, paintButton(fonts, spec, true)});
+        const int size = familySize.at(spec.family);
+        pictures.push_back({spec.id, paintButton(fonts, spec, size, false)});
+        pictures.push_back({spec.id + 1, paintButton(fonts, spec, size, true)});
     }
     return pictures;
 }

@@ -62,6 +62,12 @@ int centredAt(float centre, int start, int extent) {
     return static_cast<int>(std::lround(centre - static_cast<float>(start) - static_cast<float>(extent) / 2.0f));
 }
 
+Colour saturated(Colour c, float factor) {
+    const float grey = (float(c.r) + float(c.g) + float(c.b)) / 3.0f;
+    auto push = [&](std::uint8_t v) { return channel(grey + (float(v) - grey) * factor); };
+    return {push(c.r), push(c.g), push(c.b), c.a};
+}
+
 Box inkBounds(const Mask& mask) {
     int left = mask.width;
     int top = mask.height;

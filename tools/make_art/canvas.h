@@ -27,6 +27,8 @@ Colour mix(Colour a, Colour b, float t);
 Colour darker(Colour c, float amount);  // towards black by amount (0..1)
 Colour lighter(Colour c, float amount); // towards white by amount (0..1)
 Colour withAlpha(Colour c, float alpha);
+// The colour moved away from grey by factor (1 keeps it as it is).
+Colour saturated(Colour c, float factor);
 
 // Signed distance in pixels from a point to a shape's edge: negative inside.
 using Sdf = std::function<float(float x, float y)>;

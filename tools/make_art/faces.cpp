@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kMiddleX = kCardWidth / 2.0f;
 // Emoji are drawn at this share of the font's size: as big as the card allows.
-constexpr float kEmojiScale = 0.88f;
+constexpr float kEmojiScale = 0.96f;
 // Small letters get a cool card, capitals a warm one, so that look-alike
 // pairs such as I and l never share a card colour.
 const Colour kSmallLetterTint = Colour::hex(0xDCEEFF);
@@ -26,7 +26,7 @@ Paint cardShade(Colour tint) {
 }
 
 Canvas tintedCard(Colour tint) {
-    return blankCard(darker(tint, 0.22f), cardShade(tint));
+    return blankCard(darker(saturated(tint, 3.0f), 0.2f), cardShade(tint));
 }
 
 // Two eyes with a glint, pink cheeks and a smile, centred on x, y.
