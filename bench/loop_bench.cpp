@@ -5,6 +5,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/loop_bench idle 10
 #include "app/program.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/harness.h"
 
 #include <sys/resource.h>
 
@@ -86,7 +87,13 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "startup";
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : (mode == "idle" ? 10 : 20);
+    // An installation made of what the build generated, with the installer's settings.
     const auto store = std::filesystem::temp_directory_path() / "tilegrove-bench" / "settings.db";
+    std::filesystem::remove(store);
+    {
+        tg::SettingsStore settings(store);
+        tg::test::writeInstallerSettings(settings, TG_GENERATED_DIR);
+    }
     tg::SystemClock clock;
 
     if (mode == "startup") {
@@ -96,6 +103,10 @@ int main(int argc, char** argv)
             tg::SdlBackend real(clock);
             MeasuringBackend backend(real, clock, start, 0);
             tg::runProgram({backend, clock, store});
+            if (!backend.firstFrame_) {
+                std::cerr << "the program did not start\n";
+                return 1;
+            }
             samples.push_back(milliseconds(*backend.firstFrame_));
         }
         std::sort(samples.begin(), samples.end());
