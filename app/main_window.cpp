@@ -9,6 +9,7 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store) : ui::Window(app, "TF
 {
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();
+    buildAppearancePanel();
 
     // The start-up sequence. The display is switched only once every library
     // and setting has loaded, so a failed start leaves it as it was.
@@ -28,8 +29,37 @@ TForm1::~TForm1() = default;
 
 ui::HandlerTable TForm1::handlers()
 {
+    const auto mouse = [this](void (TForm1::*handler)(ui::Control&, ui::MouseButton, ui::Point)) {
+        return ui::Control::MouseHandler(
+            [this, handler](ui::Control& sender, ui::MouseButton button, ui::Point at) { (this->*handler)(sender, button, at); });
+    };
+    const auto notify = [this](void (TForm1::*handler)(ui::Control&)) {
+        return ui::Control::NotifyHandler([this, handler](ui::Control& sender) { (this->*handler)(sender); });
+    };
+    const auto size = [this](int cells) {
+        return ui::Control::MouseHandler([this, cells](ui::Control&, ui::MouseButton, ui::Point) { chooseBoardSize(cells); });
+    };
+    const auto game = [this](GameKind kind) {
+        return ui::Control::MouseHandler([this, kind](ui::Control&, ui::MouseButton, ui::Point) { chooseGame(kind); });
+    };
     return {
-        {"FormClose", ui::Control::NotifyHandler([this](ui::Control& sender) { FormClose(sender); })},
+        {"FormClose", notify(&TForm1::FormClose)},
+        {"Timer1Timer", notify(&TForm1::Timer1Timer)},
+        {"tmrTimeTimer", notify(&TForm1::tmrTimeTimer)},
+        {"imgNewGameMouseDown", mouse(&TForm1::imgNewGameMouseDown)},
+        {"imgGameOptionsMouseDown", mouse(&TForm1::imgGameOptionsMouseDown)},
+        {"rbTwoMouseDown", size(4)},
+        {"rbThreeMouseDown", size(12)},
+        {"rbFourMouseDown", size(16)},
+        {"rbSixMouseDown", size(36)},
+        {"rbPairsMouseDown", game(GameKind::Pairs)},
+        {"rbMatch4MouseDown", game(GameKind::Match4)},
+        {"rbStepsMouseDown", game(GameKind::Steps)},
+        {"lblSetUpMouseDown", mouse(&TForm1::lblSetUpMouseDown)},
+        {"lblSetDownMouseDown", mouse(&TForm1::lblSetDownMouseDown)},
+        {"lblBGUpMouseDown", mouse(&TForm1::lblBGUpMouseDown)},
+        {"lbBGDownMouseDown", mouse(&TForm1::lbBGDownMouseDown)},
+        {"imgDoneMouseDown", mouse(&TForm1::imgDoneMouseDown)},
     };
 }
 

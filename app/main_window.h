@@ -40,11 +40,30 @@ public:
     void loadCardSet();
     void showBackingPreview();
 
-    // Game control (game/game_control.cpp) and dealing (game/dealing.cpp).
+    // Game control and clock (game/game_control.cpp), dealing (game/dealing.cpp).
     void newGame();
     void resetGame();
+    void applyGameKind(GameKind kind);
     void dealPairs();
     void dealMatch4();
+    void tmrTimeTimer(ui::Control& sender);
+    void chooseBoardSize(int boardSize);
+    void chooseGame(GameKind kind);
+    void imgNewGameMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void imgGameOptionsMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+
+    // Turns (game/turns.cpp).
+    void img4_1MouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void Timer1Timer(ui::Control& sender);
+    void evaluateTurn();
+
+    // The appearance panel (art/appearance_panel.cpp).
+    void lblSetUpMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void lblSetDownMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void lblBGUpMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void lbBGDownMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void Shape61MouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void imgDoneMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
 
     // Shell (app/main_window.cpp).
     void FormClose(ui::Control& sender);
@@ -62,8 +81,8 @@ public:
     int setsMatched = 0;
     bool boardComplete = false;
     bool clockRunning = false;
-    double startTime = 0;
-    double elapsedTime = 0;
+    double startTime = 0;   // time of day of the first click, as a fraction of a day
+    double elapsedTime = 0; // game time at the last clock tick, as a fraction of a day
     bool hallOfFameShown = false;
     int cardSetIndex = 1;
     int faceCount = 0;
@@ -72,6 +91,14 @@ public:
 
 private:
     void deal(int cells, int copies);
+    void completeBoard();
+    void buildAppearancePanel();
+    ui::Picture& pickedCard(int slot) { return *cellSlots[static_cast<std::size_t>(slot)]; }
+    void setPickedCard(int slot, ui::Picture& cell) { cellSlots[static_cast<std::size_t>(slot)] = &cell; }
+
+    // The monotonic time of the first click: the clock measures on it, so a game
+    // across midnight keeps its true length.
+    std::uint64_t startMonotonicMs_ = 0;
     void buildBoardCells();
     void createPlaceholders();
     ui::HandlerTable handlers();

@@ -37,6 +37,10 @@ struct BoardGeometry {
 std::span<const BoardGeometry> boards();
 const BoardGeometry& boardGeometry(int boardSize);
 
+// A span of a fraction of a day as "h:nn:ss": hours without a leading zero,
+// and only the time-of-day part of the span (0 to 23).
+std::string formatGameTime(double dayFraction);
+
 // Cells the placeholders and picks need beyond the 36 board slots.
 inline constexpr int boardSlotCount = 36;
 inline constexpr int cellSlotCount = 42;

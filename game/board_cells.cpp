@@ -15,6 +15,7 @@ void TForm1::buildBoardCells()
             cell.setBounds(board.cellBounds(k));
             cell.setStretch(true);
             cell.setVisible(false);
+            cell.onMouseDown = [this](ui::Control& sender, ui::MouseButton button, ui::Point at) { img4_1MouseDown(sender, button, at); };
         }
     }
 }

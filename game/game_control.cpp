@@ -1,7 +1,52 @@
-// Starting and abandoning games.
+// Starting and abandoning games, the left bar's commands and the game clock.
 #include "app/main_window.h"
 
+#include "ui/application.h"
+
+#include <cmath>
+#include <cstdio>
+
 namespace tg {
+
+namespace {
+
+constexpr double msPerDay = 86'400'000.0;
+
+const char* gameLabel(GameKind kind)
+{
+    switch (kind) {
+    case GameKind::Match4:
+        return "Match 4";
+    case GameKind::Steps:
+        return "Steps";
+    case GameKind::Pairs:
+        break;
+    }
+    return "Pairs";
+}
+
+const char* gameRadio(GameKind kind)
+{
+    switch (kind) {
+    case GameKind::Match4:
+        return "rbMatch4";
+    case GameKind::Steps:
+        return "rbSteps";
+    case GameKind::Pairs:
+        break;
+    }
+    return "rbPairs";
+}
+
+} // namespace
+
+std::string formatGameTime(double dayFraction)
+{
+    const auto totalSeconds = static_cast<long long>(std::floor(dayFraction * 86'400.0 + 1e-6));
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", totalSeconds / 3600 % 24, totalSeconds / 60 % 60, totalSeconds % 60);
+    return text;
+}
 
 void TForm1::newGame()
 {
@@ -18,6 +63,8 @@ void TForm1::newGame()
 
 void TForm1::resetGame()
 {
+    // A turn still waiting for its judgement belongs to the game being abandoned.
+    get<ui::Timer>("Timer1").setEnabled(false);
     hideAllCells();
     pickCount = 0;
     setsMatched = 0;
@@ -27,6 +74,59 @@ void TForm1::resetGame()
     get<ui::Label>("lblTime").setCaption("0:00:00");
     boardComplete = false;
     clockRunning = false;
+}
+
+void TForm1::tmrTimeTimer(ui::Control&)
+{
+    elapsedTime = static_cast<double>(app().now() - startMonotonicMs_) / msPerDay;
+    get<ui::Label>("lblTime").setCaption(formatGameTime(elapsedTime));
+}
+
+void TForm1::applyGameKind(GameKind kind)
+{
+    const char* smaller[] = {"rbTwo", "rbThree", "rbFour"};
+    if (kind == GameKind::Match4) {
+        get<ui::RadioButton>("rbSix").setChecked(true, ui::Notify::No);
+        mapBoardCells(36);
+        if (!get<ui::Panel>("pnlChange").visible())
+            get<ui::Panel>("pnlSix").setVisible(true);
+        for (const char* panel : {"pnlTwo", "pnlThree", "pnlFour"})
+            get<ui::Panel>(panel).setVisible(false);
+    }
+    for (const char* radio : smaller)
+        get<ui::RadioButton>(radio).setEnabled(kind != GameKind::Match4);
+    get<ui::Label>("lblGame").setCaption(gameLabel(kind));
+}
+
+void TForm1::chooseBoardSize(int size)
+{
+    resetGame();
+    const BoardGeometry& chosen = boardGeometry(size);
+    get<ui::RadioButton>(chosen.sizeRadio).setChecked(true, ui::Notify::No);
+    mapBoardCells(size);
+    for (const BoardGeometry& board : boards())
+        get<ui::Panel>(board.panel).setVisible(board.cells == size);
+    newGame();
+}
+
+void TForm1::chooseGame(GameKind kind)
+{
+    get<ui::RadioButton>(gameRadio(kind)).setChecked(true, ui::Notify::No);
+    applyGameKind(kind);
+}
+
+void TForm1::imgNewGameMouseDown(ui::Control&, ui::MouseButton, ui::Point)
+{
+    newGame();
+}
+
+void TForm1::imgGameOptionsMouseDown(ui::Control&, ui::MouseButton, ui::Point)
+{
+    resetGame();
+    get<ui::Panel>("pnlChange").setVisible(true);
+    for (const BoardGeometry& board : boards())
+        get<ui::Panel>(board.panel).setVisible(false);
+    get<ui::Panel>("pnlScores").setVisible(false);
 }
 
 } // namespace tg

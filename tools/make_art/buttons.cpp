@@ -97,47 +97,14 @@ Canvas paintButton(Fonts& fonts, const ButtonSpec& spec, int size, bool hovered)
     return button;
 }
 
-constexpr int kLogoWidth = 120;
-constexpr int kLogoHeight = 47;
-constexpr std::string_view kName = "Tilegrove";
-
-const std::vector<Colour> kRainbow = {
-    Colour::hex(0xFF4B4B), Colour::hex(0xFF9A1F), Colour::hex(0xFFE01F), Colour::hex(0x5BD94A), Colour::hex(0x2EC5F0),
-    Colour::hex(0x4F7BFF), Colour::hex(0xB26BFF), Colour::hex(0xFF5FB5), Colour::hex(0xFF7A3D),
-};
-
-// Where each letter of the name starts, from the widths of the name's beginnings.
-std::vector<int> letterStarts(Fonts& fonts, int size) {
-    std::vector<int> starts;
-    for (std::size_t i = 0; i <= kName.size(); ++i) {
-        starts.push_back(i == 0 ? 0 : fonts.text(kName.substr(0, i), size).width);
-    }
-    return starts;
-}
-
-// Paints each letter in its own colour.
-Paint byLetter(const std::vector<int>& starts, int left, const std::vector<Colour>& colours) {
-    return [starts, left, colours](float x, float) {
-        std::size_t letter = 0;
-        while (letter + 2 < starts.size() && x - float(left) >= float(starts[letter + 1])) {
-            ++letter;
-        }
-        return colours[letter % colours.size()];
-    };
-}
-
-Sdf sparkle(float cx, float cy, float size) {
-    return star(cx, cy, size, 4, 0.3f);
-}
-
 } // namespace
 
 std::vector<ButtonPicture> paintButtons(Fonts& fonts) {
     std::map<int, int> familySize;
     for (const ButtonSpec& spec : kButtons) {
         const int size = wordSize(fonts, spec);
-        const auto [found, added] = familySize.emplace(spec.family, size);
-        found->second = std::min(found->second, size);
+        int& shared = familySize.try_emplace(spec.family, size).first->second;
+        shared = std::min(shared, size);
     }
     std::vector<ButtonPicture> pictures;
     for (const ButtonSpec& spec : kButtons) {
@@ -146,85 +113,6 @@ std::vector<ButtonPicture> paintButtons(Fonts& fonts) {
         pictures.push_back({spec.id + 1, paintButton(fonts, spec, size, true)});
     }
     return pictures;
-}
-
-Canvas paintLogo(Fonts& fonts, int style) {
-    Canvas logo(kLogoWidth, kLogoHeight, Colour::hex(0x000000));
-    const float cx = kLogoWidth / 2.0f;
-    const float cy = kLogoHeight / 2.0f;
-    if (style == 3) {
-        // Every letter on a tile of its own, tiles tilting up and down.
-        const int size = fonts.fittingSize("g", 9, 15);
-        constexpr float kTile = 12.0f;
-        constexpr float kGap = 1.0f;
-        const float left = cx - (kName.size() * (kTile + kGap) - kGap) / 2;
-        for (std::size_t i = 0; i < kName.size(); ++i) {
-            const float x = left + float(i) * (kTile + kGap);
-            const float y = cy - 11.0f + (i % 2 == 0 ? -2.0f : 2.0f);
-            logo.fill(roundedRect(x, y, kTile, 22.0f, 3.0f), kRainbow[i]);
-            logo.fill(roundedRect(x + 1, y + 1, kTile - 2, 10.0f, 2.5f), withAlpha(Colour::hex(0xFFFFFF), 0.2f));
-            const Mask letter = fonts.text(kName.substr(i, 1), size);
-            const Box ink = inkBounds(letter);
-            const Box caps = inkBounds(fonts.text("x", size));
-            logo.draw(letter, centredAt(x + kTile / 2, ink.x, ink.width),
-                      centredAt(y + 11.0f, caps.y, caps.height), Colour::hex(0xFFFFFF));
-        }
-        return logo;
-    }
-
-    const int size = fonts.fittingSize(kName, style == 4 ? 108 : 112, style == 2 ? 30 : 34);
-    const Mask word = fonts.text(kName, size);
-    const Box ink = inkBounds(word);
-    const int x = centredAt(cx, ink.x, ink.width);
-    const int y = centredAt(cy, ink.y, ink.height);
-    const std::vector<int> starts = letterStarts(fonts, size);
-    switch (style) {
-    case 0: // rainbow letters
-        logo.draw(word, x, y, byLetter(starts, x, kRainbow));
-        break;
-    case 1: { // sunset colours from top to bottom, with a white edge
-        const Mask edge = dilated(word, 1.5f);
-        const int pad = (edge.width - word.width) / 2;
-        logo.draw(edge, x - pad, y - pad, Colour::hex(0xFFFFFF));
-        const float top = float(y + ink.y);
-        const float height = float(ink.height);
-        logo.draw(word, x, y, [top, height](float, float py) {
-            const float t = std::clamp((py - top) / height, 0.0f, 1.0f);
-            return t < 0.5f ? mix(Colour::hex(0xFFE53B), Colour::hex(0xFF8A1F), t * 2)
-                            : mix(Colour::hex(0xFF8A1F), Colour::hex(0xFF3D8B), t * 2 - 1);
-        });
-        break;
-    }
-    case 2: { // bouncing letters in sweet colours
-        const std::vector<Colour> sweets = {Colour::hex(0xFF8FC8), Colour::hex(0x7FD6FF), Colour::hex(0xB8F05A),
-                                            Colour::hex(0xFFE066)};
-        for (std::size_t i = 0; i < kName.size(); ++i) {
-            const Mask letter = fonts.text(kName.substr(i, 1), size);
-            const int bounce = i % 2 == 0 ? -3 : 3;
-            logo.draw(letter, x + starts[i], y + bounce, sweets[i % sweets.size()]);
-        }
-        break;
-    }
-    case 4: { // white letters with a thick magenta edge and a soft shadow
-        const Mask edge = dilated(word, 2.5f);
-        const int pad = (edge.width - word.width) / 2;
-        logo.draw(edge, x - pad + 2, y - pad + 2, Colour::hex(0x5B1A8C));
-        logo.draw(edge, x - pad, y - pad, Colour::hex(0xE93FA0));
-        logo.draw(word, x, y, Colour::hex(0xFFFFFF));
-        break;
-    }
-    default: { // "Tile" in orange and "grove" in green, with sparkles
-        const int split = starts[4];
-        logo.draw(word, x, y, [split, x](float px, float) {
-            return px - float(x) < float(split) ? Colour::hex(0xFFA62B) : Colour::hex(0x6BD651);
-        });
-        logo.fill(sparkle(7.0f, 9.0f, 6.0f), Colour::hex(0xFFE45C));
-        logo.fill(sparkle(113.0f, 38.0f, 6.0f), Colour::hex(0xFFE45C));
-        logo.fill(sparkle(112.0f, 8.0f, 3.5f), Colour::hex(0xFFFFFF));
-        break;
-    }
-    }
-    return logo;
 }
 
 } // namespace art

@@ -1,6 +1,6 @@
 #pragma once
-// The program's own pictures: the buttons of the top and left bars (each with
-// a twin shown while the mouse is over it) and the Tilegrove logos.
+// The buttons of the program's top and left bars, each with a twin shown while
+// the mouse is over it.
 #include <vector>
 
 #include "canvas.h"
@@ -15,10 +15,5 @@ struct ButtonPicture {
 
 // Every button picture, normal and hover twin, opaque on its bar's colour.
 std::vector<ButtonPicture> paintButtons(Fonts& fonts);
-
-constexpr int kFirstLogoId = 201;
-constexpr int kLogoCount = 6;
-// The word "Tilegrove" in style index (0 .. kLogoCount - 1), on black.
-Canvas paintLogo(Fonts& fonts, int style);
 
 } // namespace art

@@ -82,7 +82,7 @@ int FacePainter::available(const Theme& theme) const {
     case Drawn::Letters:
         return 52;
     }
-    return 0;
+    throw std::runtime_error("Set " + std::to_string(theme.set) + " (" + theme.name + ") has an unknown kind of face");
 }
 
 Canvas FacePainter::paint(const Theme& theme, int index) {
@@ -93,7 +93,7 @@ Canvas FacePainter::paint(const Theme& theme, int index) {
     const auto at = static_cast<std::size_t>(index);
     switch (theme.drawn) {
     case Drawn::Emoji:
-        return emojiFace(theme, theme.emoji[at]);
+        return emojiFace(theme, index);
     case Drawn::Shapes:
         return shapeFace(theme, shapeFaces()[at]);
     case Drawn::Colours:
@@ -103,7 +103,7 @@ Canvas FacePainter::paint(const Theme& theme, int index) {
     case Drawn::Letters:
         return letterFace(theme, index);
     }
-    return tintedCard(theme.tint);
+    throw std::runtime_error("Set " + std::to_string(theme.set) + " (" + theme.name + ") has an unknown kind of face");
 }
 
 void FacePainter::label(Canvas& card, std::string_view words, int size, float x, float y, Colour colour) {
@@ -113,8 +113,10 @@ void FacePainter::label(Canvas& card, std::string_view words, int size, float x,
               centredAt(y, ink.y, ink.height), colour);
 }
 
-Canvas FacePainter::emojiFace(const Theme& theme, const EmojiFace& face) {
-    Canvas card = tintedCard(theme.tint);
+Canvas FacePainter::emojiFace(const Theme& theme, int index) {
+    const auto at = static_cast<std::size_t>(index);
+    const EmojiFace& face = theme.emoji[at];
+    Canvas card = tintedCard(theme.cardTints.empty() ? theme.tint : theme.cardTints.at(at));
     const float middleY = kCardHeight / 2.0f;
     card.fill(circle(kMiddleX, middleY, 66.0f), withAlpha(Colour::hex(0xFFFFFF), 0.7f));
 
@@ -192,8 +194,9 @@ Canvas FacePainter::letterFace(const Theme& theme, int index) {
     const bool capital = index < 26;
     const int letter = index % 26;
     Canvas card = tintedCard(capital ? theme.tint : kSmallLetterTint);
-    const std::size_t colours = inkColours().size();
-    const Colour ink = inkColours()[static_cast<std::size_t>(capital ? letter : letter + 6) % colours];
+    const Colour ink = letterInk(capital, letter);
+    // A pale disc behind makes thin letters as easy to tell apart as wide ones.
+    card.fill(circle(kMiddleX, kCardHeight / 2.0f, 64.0f), letterDisc(capital, letter));
     const std::string text(1, static_cast<char>((capital ? 'A' : 'a') + letter));
     const Mask glyph = fonts_.text(text, letterSize_);
     const Mask rim = dilated(glyph, 3.0f);

@@ -16,7 +16,7 @@ public:
     Canvas paint(const Theme& theme, int index);
 
 private:
-    Canvas emojiFace(const Theme& theme, const EmojiFace& face);
+    Canvas emojiFace(const Theme& theme, int index);
     Canvas shapeFace(const Theme& theme, const ShapeFace& face);
     Canvas colourFace(const Theme& theme, const ShapeFace& face);
     Canvas numberFace(const Theme& theme, int number);

@@ -12,6 +12,7 @@
 #include "faces.h"
 #include "files.h"
 #include "fonts.h"
+#include "logos.h"
 #include "packs.h"
 #include "themes.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace art {
@@ -204,7 +206,7 @@ Sdf namedShape(ShapeKind kind, float cx, float cy, float size) {
     case ShapeKind::Drop:
         return drop(cx, cy, s);
     }
-    return circle(cx, cy, 0.46f * s);
+    throw std::runtime_error("Unknown shape number " + std::to_string(static_cast<int>(kind)));
 }
 
 FaceSpot faceSpot(ShapeKind kind) {

@@ -1,5 +1,9 @@
 #include "themes.h"
 
+#include <array>
+#include <stdexcept>
+#include <string>
+
 namespace art {
 
 namespace {
@@ -10,7 +14,7 @@ const std::vector<EmojiFace> kFarmAndPets = {
     {0x1F434, "horse face"},   {0x1F414, "chicken"},      {0x1F413, "rooster"},
     {0x1F424, "baby chick"},   {0x1F95A, "egg"}, {0x1F986, "duck"},
     {0x1F983, "turkey"},       {0x1F430, "rabbit face"},  {0x1F439, "hamster"},
-    {0x1F42D, "mouse face"},   {0x1F99C, "parrot"},       {0x1F9A2, "swan"},
+    {0x1F42D, "mouse face"},   {0x1F99C, "parrot"},       {0x1F69C, "tractor"},
     {0x1FACF, "donkey"},       {0x1FABF, "goose"},        {0x1F999, "llama"},
     {0x1F402, "ox"},           {0x1F429, "poodle"},       {0x1F54A, "dove"},
     {0x1F43E, "paw prints"},   {0x1FABA, "nest with eggs"},
@@ -38,7 +42,7 @@ const std::vector<EmojiFace> kToys = {
 
 const std::vector<EmojiFace> kWeather = {
     {0x1F308, "rainbow"},       {0x2600, "sun"},            {0x2601, "cloud"},
-    {0x26C5, "sun behind cloud"}, {0x1F327, "cloud with rain"}, {0x2744, "snowflake"},
+    {0x26C5, "sun behind cloud"}, {0x1FA90, "planet"}, {0x2744, "snowflake"},
     {0x26C4, "snowman"},        {0x2614, "umbrella with rain"}, {0x1F32A, "tornado"},
     {0x1F319, "crescent moon"}, {0x2B50, "star"},           {0x1F320, "shooting star"},
     {0x26A1, "lightning"},      {0x1F4A7, "droplet"},       {0x1F321, "thermometer"},
@@ -98,7 +102,7 @@ const std::vector<EmojiFace> kWildAnimals = {
 
 const std::vector<EmojiFace> kVehicles = {
     {0x1F697, "car"},          {0x1F695, "taxi"},          {0x1F68C, "bus"},          {0x1F693, "police car"},
-    {0x1F691, "ambulance"},    {0x1F692, "fire engine"},   {0x1F69A, "delivery truck"}, {0x1F69C, "tractor"},
+    {0x1F691, "ambulance"},    {0x1F692, "fire engine"},   {0x1F69A, "delivery truck"}, {0x1F9BD, "wheelchair"},
     {0x1F682, "steam engine"}, {0x1F684, "fast train"},    {0x1F68B, "tram"},         {0x1F6B2, "bicycle"},
     {0x1F6F4, "kick scooter"}, {0x1F3CD, "motorcycle"},    {0x1F6F5, "motor scooter"}, {0x2708, "aeroplane"},
     {0x1F681, "helicopter"},   {0x1F680, "rocket"},        {0x26F5, "sailing boat"},  {0x1F6A2, "ship"},
@@ -147,12 +151,37 @@ const std::vector<EmojiFace> kMusicAndParty = {
     {0x1F4FB, "radio"},       {0x1F514, "bell"},
 };
 
-Theme emojiTheme(int set, std::string name, int faceCount, std::uint32_t tint, std::vector<EmojiFace> faces) {
-    return {set, std::move(name), faceCount, Drawn::Emoji, Colour::hex(tint), std::move(faces)};
+// One soft colour per feeling, since all the faces are round and yellow.
+const std::vector<Colour> kFeelingTints = {
+    Colour::hex(0xC6F2D2), Colour::hex(0xBFDFFF), Colour::hex(0xFFC2C2), Colour::hex(0xDCCBFF),
+    Colour::hex(0xCBD5E8), Colour::hex(0xD9F7A6), Colour::hex(0xFFC6E4), Colour::hex(0xB8F0F0),
+    Colour::hex(0xFFCF9E), Colour::hex(0xC2E8E0), Colour::hex(0xE6D2F7), Colour::hex(0xFFDCC8),
+    Colour::hex(0xD6F1FF), Colour::hex(0xF7C6F0), Colour::hex(0xEFE3C6), Colour::hex(0xE9F4FF),
+    Colour::hex(0xFFD0DA), Colour::hex(0x9FD3FF), Colour::hex(0xE0D4FF),
+};
+
+const std::vector<Colour> kLetterColours = {
+    Colour::hex(0xE0262F), Colour::hex(0x1F6FD6), Colour::hex(0x2E9E3A), Colour::hex(0xF07A00), Colour::hex(0x8A3FC9),
+    Colour::hex(0x0E9C99), Colour::hex(0xD6247F), Colour::hex(0xA65A1A), Colour::hex(0x6B7A00),
+};
+// Colours of A to Z and of a to z, as places in kLetterColours.
+constexpr std::array<int, 26> kCapitalInk = {0, 1, 2, 3, 4, 5, 6, 7, 0, 3, 6, 2, 6, 2, 1, 0, 4, 7, 5, 1, 7, 5, 3, 4, 3, 1};
+constexpr std::array<int, 26> kSmallInk = {6, 0, 3, 1, 5, 3, 4, 7, 1, 2, 8, 5, 3, 5, 7, 2, 6, 1, 2, 4, 6, 0, 1, 7, 2, 6};
+
+int inkPlace(bool capital, int letter) {
+    if (letter < 0 || letter >= 26) {
+        throw std::runtime_error("There is no letter number " + std::to_string(letter + 1) + " of the alphabet");
+    }
+    return (capital ? kCapitalInk : kSmallInk)[static_cast<std::size_t>(letter)];
+}
+
+Theme emojiTheme(int set, std::string name, int faceCount, std::uint32_t tint, std::vector<EmojiFace> faces,
+                 std::vector<Colour> cardTints = {}) {
+    return {set, std::move(name), faceCount, Drawn::Emoji, Colour::hex(tint), std::move(faces), std::move(cardTints)};
 }
 
 Theme drawnTheme(int set, std::string name, int faceCount, Drawn drawn, std::uint32_t tint) {
-    return {set, std::move(name), faceCount, drawn, Colour::hex(tint), {}};
+    return {set, std::move(name), faceCount, drawn, Colour::hex(tint), {}, {}};
 }
 
 } // namespace
@@ -173,7 +202,7 @@ const std::vector<Theme>& themes() {
         emojiTheme(12, "Sea creatures", 18, 0xD8F4FA, kSea),
         emojiTheme(13, "Wild animals", 47, 0xEFF6D6, kWildAnimals),
         emojiTheme(14, "Things that go", 30, 0xE4ECF4, kVehicles),
-        emojiTheme(15, "Feelings", 19, 0xFFF6C8, kFeelings),
+        emojiTheme(15, "Feelings", 19, 0xFFF6C8, kFeelings, kFeelingTints),
         emojiTheme(16, "In the garden", 22, 0xE3F6D4, kGarden),
         emojiTheme(17, "Yummy food", 38, 0xFFEEDD, kFood),
         emojiTheme(18, "Music and party", 26, 0xF2E2FF, kMusicAndParty),
@@ -237,6 +266,20 @@ const std::vector<Colour>& inkColours() {
         Colour::hex(0x6D4ACF),
     };
     return all;
+}
+
+Colour letterInk(bool capital, int letter) {
+    return kLetterColours[static_cast<std::size_t>(inkPlace(capital, letter))];
+}
+
+Colour letterDisc(bool capital, int letter) {
+    const int ink = inkPlace(capital, letter);
+    int earlier = 0;
+    for (int other = 0; other < letter; ++other) {
+        earlier += inkPlace(capital, other) == ink ? 1 : 0;
+    }
+    const auto place = static_cast<std::size_t>(ink + 1 + 2 * earlier) % kLetterColours.size();
+    return lighter(kLetterColours[place], 0.75f);
 }
 
 } // namespace art

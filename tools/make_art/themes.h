@@ -30,6 +30,9 @@ struct Theme {
     Drawn drawn;
     Colour tint;       // the card's background
     std::vector<EmojiFace> emoji; // for Drawn::Emoji, the preview first
+    // A card colour for each face, where the emoji alone look too much alike;
+    // empty when all cards take the tint.
+    std::vector<Colour> cardTints;
 };
 
 // The eighteen themes in pack order.
@@ -40,7 +43,14 @@ const std::vector<ShapeFace>& shapeFaces();
 // Colour cards: each colour with a shape of its own, so a child who cannot
 // tell two colours apart can still match the cards.
 const std::vector<ShapeFace>& colourFaces();
-// Strong colours for numbers and letters, readable on a light card.
+// Strong colours for numbers, readable on a light card.
 const std::vector<Colour>& inkColours();
+// The colour of a letter (0 for A or a). Letters that look alike, such as I,
+// l and t or b, d, p and q, get different colours, as does each capital and
+// its small letter.
+Colour letterInk(bool capital, int letter);
+// The pale colour behind a letter: letters sharing an ink each get a
+// different one, so no two letter cards of a case share both colours.
+Colour letterDisc(bool capital, int letter);
 
 } // namespace art
