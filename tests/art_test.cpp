@@ -179,7 +179,7 @@ std::map<std::string, std::vector<std::uint8_t>> filesBelow(const fs::path& fold
 
 } // namespace
 
-TEST(CardPacks, EachSetHoldsExactlyItsFaces) {
+TEST(GeneratedPacks, EachSetHoldsExactlyItsFaces) {
     for (const auto& [set, count] : kFaceCounts) {
         const fs::path pack = kGenerated / "Bin" / ("Set" + std::to_string(set) + ".zip");
         ASSERT_TRUE(fs::exists(pack)) << pack;
@@ -187,7 +187,7 @@ TEST(CardPacks, EachSetHoldsExactlyItsFaces) {
     }
 }
 
-TEST(CardPacks, EveryFaceIsA150By200Gif) {
+TEST(GeneratedPacks, EveryFaceIsA150By200Gif) {
     for (const auto& [set, count] : kFaceCounts) {
         const fs::path pack = kGenerated / "Bin" / ("Set" + std::to_string(set) + ".zip");
         for (const tg::Graphic& face : decodePack(pack, count)) {
@@ -199,14 +199,14 @@ TEST(CardPacks, EveryFaceIsA150By200Gif) {
     }
 }
 
-TEST(CardPacks, FacesOfASetDifferAtAGlance) {
+TEST(GeneratedPacks, FacesOfASetDifferAtAGlance) {
     for (const auto& [set, count] : kFaceCounts) {
         const fs::path pack = kGenerated / "Bin" / ("Set" + std::to_string(set) + ".zip");
         expectDistinct(decodePack(pack, count), pack.filename().string());
     }
 }
 
-TEST(Backings, FiftyDistinctPatterns) {
+TEST(GeneratedBackings, FiftyDistinctPatterns) {
     const fs::path pack = kGenerated / "Bin" / "BG.zip";
     ASSERT_TRUE(fs::exists(pack)) << pack;
     EXPECT_EQ(namesOf(readArchive(pack)), gifNames(101, 50));
@@ -218,7 +218,7 @@ TEST(Backings, FiftyDistinctPatterns) {
     expectDistinct(backings, "BG.zip");
 }
 
-TEST(ProgramPictures, ButtonsHaveTheirSizesAndHoverTwins) {
+TEST(GeneratedProgramPictures, ButtonsHaveTheirSizesAndHoverTwins) {
     for (const ButtonSize& button : kButtons) {
         std::array<tg::Graphic, 2> twins;
         for (int hovered = 0; hovered < 2; ++hovered) {
@@ -236,7 +236,7 @@ TEST(ProgramPictures, ButtonsHaveTheirSizesAndHoverTwins) {
     }
 }
 
-TEST(ProgramPictures, SixDifferentLogos) {
+TEST(GeneratedProgramPictures, SixDifferentLogos) {
     std::vector<std::vector<std::uint32_t>> seen;
     for (int id = 201; id <= 206; ++id) {
         const fs::path file = kGenerated / "resources" / "gifs" / (std::to_string(id) + ".gif");
@@ -249,12 +249,12 @@ TEST(ProgramPictures, SixDifferentLogos) {
     }
 }
 
-TEST(ProgramPictures, LicencesAndStampAreWritten) {
+TEST(GeneratedProgramPictures, LicencesAndStampAreWritten) {
     EXPECT_GT(fs::file_size(kGenerated / "Licenses" / "NotoColorEmoji.txt"), 0u);
     EXPECT_TRUE(fs::exists(kGenerated / "art.stamp"));
 }
 
-TEST(MakeArt, GivesTheSameBytesEveryRun) {
+TEST(ArtGenerator, GivesTheSameBytesEveryRun) {
     const ScratchFolder scratch;
     const std::array<fs::path, 2> outputs = {scratch.path / "first", scratch.path / "second"};
     std::array<int, 2> status = {-1, -1};

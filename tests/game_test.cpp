@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace tg::test {
 namespace {
@@ -402,6 +403,62 @@ TEST(AppearancePanel, SwatchesColourAllFourBoards)
     // The current colour itself takes no choice.
     h.click("shpCurColor");
     EXPECT_EQ(h.state("pnlTwo").color, ui::Color::rgb(255, 255, 255));
+}
+
+} // namespace
+} // namespace tg::test
+
+namespace tg::test {
+namespace {
+
+TEST(AppearancePanel, BrowsingSetsAndBackingsWrapsAtBothEnds)
+{
+    Harness h;
+    TForm1& form = mainWindow(h);
+    h.click("imgGameOptions");
+    h.click("imgSetDown");
+    EXPECT_EQ(form.cardSetIndex, 18);
+    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set18.zip");
+    h.click("imgSetUp");
+    EXPECT_EQ(form.cardSetIndex, 1);
+    std::set<int> visited;
+    for (int step = 0; step < 18; ++step) {
+        h.click("imgSetUp");
+        visited.insert(form.cardSetIndex);
+    }
+    EXPECT_EQ(visited.size(), 18u);
+    EXPECT_EQ(form.cardSetIndex, 1);
+
+    h.click("imgBGDown");
+    EXPECT_EQ(form.backingId, 150);
+    EXPECT_EQ(h.state("imgBG").pictureId, 150);
+    h.click("imgBGUp");
+    EXPECT_EQ(form.backingId, 101);
+    h.click("imgBGUp");
+    EXPECT_EQ(h.state("imgBG").pictureId, 102);
+    // The next deal uses the chosen set and backing.
+    h.click("imgSetUp");
+    h.click("imgDone");
+    EXPECT_EQ(h.state(cell(4, 1)).pictureId, 102);
+    h.click(cell(4, 1));
+    EXPECT_EQ(h.state(cell(4, 1)).pictureSource, "Bin/Set2.zip");
+}
+
+TEST(AppearancePanel, AMissingPackIsReportedAndBrowsingOnRecovers)
+{
+    Harness h({.leaveOutPacks = {"Set2.zip"}});
+    TForm1& form = mainWindow(h);
+    h.click("imgGameOptions");
+    h.click("imgSetUp");
+    ASSERT_EQ(h.messageBoxes().size(), 1u);
+    EXPECT_NE(h.messageBoxes()[0].text.find("Set2.zip"), std::string::npos) << h.messageBoxes()[0].text;
+    EXPECT_EQ(form.cardSetIndex, 2);
+    EXPECT_EQ(form.faceCount, 20);
+    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set1.zip");
+    h.click("imgSetUp");
+    EXPECT_EQ(h.messageBoxes().size(), 1u);
+    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set3.zip");
+    EXPECT_TRUE(h.running());
 }
 
 } // namespace

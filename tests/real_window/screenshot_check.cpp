@@ -1,8 +1,9 @@
 // Compares a screenshot of the real window with what the toolkit drew: the
 // program starts once more on the headless backend with the same settings
-// store, and the centre of every visible panel of its main window must show
-// that panel's colour in the screenshot, mapped through the scaling that fits
-// the 800 x 600 canvas on the screen.
+// store, and every visible panel of its main window must show
+// that panel's colour, and every picture that fills its control the mean colour of what it
+// shows, in the screenshot, mapped through the scaling that fits the 800 x 600
+// canvas on the screen.
 // Usage: screenshot_check SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
 #include "app/program.h"
@@ -78,36 +79,60 @@ int main(int argc, char** argv)
     const double offsetY = (screenHeight - 600 * scale) / 2;
     int checked = 0;
     int failures = 0;
-    const auto compare = [&](tg::ui::Control& control, tg::ui::Color want, int tolerance) {
-        const tg::ui::Point origin = control.windowOrigin();
-        const double cx = origin.x + control.width() / 2.0;
-        const double cy = origin.y + control.height() / 2.0;
-        const int x = static_cast<int>(offsetX + cx * scale);
-        const int y = static_cast<int>(offsetY + cy * scale);
-        const Pixel seen = pixelAt(shot.get(), x, y);
-        const bool same = std::abs(seen.red - want.red()) <= tolerance && std::abs(seen.green - want.green()) <= tolerance &&
-                          std::abs(seen.blue - want.blue()) <= tolerance;
-        std::cout << control.name() << " at " << x << "," << y << ": RGB " << seen.red << "," << seen.green << ","
-                  << seen.blue << (same ? " matches " : " differs from ") << want.red() << "," << want.green() << ","
-                  << want.blue() << '\n';
+    const auto report = [&](tg::ui::Control& control, Pixel seen, Pixel want, int tolerance) {
+        const bool same = std::abs(seen.red - want.red) <= tolerance && std::abs(seen.green - want.green) <= tolerance &&
+                          std::abs(seen.blue - want.blue) <= tolerance;
+        std::cout << control.name() << ": RGB " << seen.red << "," << seen.green << "," << seen.blue
+                  << (same ? " matches " : " differs from ") << want.red << "," << want.green << "," << want.blue << '\n';
         ++checked;
         if (!same)
             ++failures;
     };
-    // Panels show their colour at their centre; pictures the pixel at the centre of what they show.
+    // The mean colour of the middle half of a control on the screen; means do not mind scaling and filtering.
+    const auto seenMean = [&](tg::ui::Control& control) {
+        const tg::ui::Point origin = control.windowOrigin();
+        const int left = static_cast<int>(offsetX + (origin.x + control.width() / 4.0) * scale);
+        const int top = static_cast<int>(offsetY + (origin.y + control.height() / 4.0) * scale);
+        const int width = std::max(1, static_cast<int>(control.width() / 2.0 * scale));
+        const int height = std::max(1, static_cast<int>(control.height() / 2.0 * scale));
+        long red = 0, green = 0, blue = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const Pixel p = pixelAt(shot.get(), x, y);
+                red += p.red;
+                green += p.green;
+                blue += p.blue;
+            }
+        const long count = static_cast<long>(width) * height;
+        return Pixel{static_cast<int>(red / count), static_cast<int>(green / count), static_cast<int>(blue / count)};
+    };
+    const auto pictureMean = [](const tg::Graphic& graphic, std::size_t frame) {
+        long red = 0, green = 0, blue = 0, count = 0;
+        for (int y = graphic.height / 4; y < graphic.height * 3 / 4; ++y)
+            for (int x = graphic.width / 4; x < graphic.width * 3 / 4; ++x) {
+                const std::uint32_t argb = graphic.frames[frame].pixels[static_cast<std::size_t>(y * graphic.width + x)];
+                red += (argb >> 16) & 0xFF;
+                green += (argb >> 8) & 0xFF;
+                blue += argb & 0xFF;
+                ++count;
+            }
+        return Pixel{static_cast<int>(red / count), static_cast<int>(green / count), static_cast<int>(blue / count)};
+    };
+    // Panels show their colour; pictures that fill their control the mean of what they show.
     std::function<void(tg::ui::Control&)> visit = [&](tg::ui::Control& control) {
         if (!control.visible())
             return;
-        if (dynamic_cast<tg::ui::Panel*>(&control) && control.parent() == &main)
-            compare(control, control.color(), 2);
-        if (auto* picture = dynamic_cast<tg::ui::Picture*>(&control); picture && picture->graphic()) {
-            const tg::Graphic& graphic = *picture->graphic();
-            const std::uint32_t argb = graphic.frames[picture->currentFrame()].pixels[static_cast<std::size_t>(
-                graphic.height / 2 * graphic.width + graphic.width / 2)];
-            compare(control, tg::ui::Color::rgb(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-                                                static_cast<int>(argb & 0xFF)),
-                    12);
+        if (dynamic_cast<tg::ui::Panel*>(&control) && control.parent() == &main) {
+            const tg::ui::Color want = control.color();
+            const tg::ui::Point origin = control.windowOrigin();
+            // A panel's colour just inside its top left corner, where no child lies in this layout.
+            const int x = static_cast<int>(offsetX + (origin.x + 2) * scale);
+            const int y = static_cast<int>(offsetY + (origin.y + 2) * scale);
+            report(control, pixelAt(shot.get(), x, y), {want.red(), want.green(), want.blue()}, 2);
         }
+        if (auto* picture = dynamic_cast<tg::ui::Picture*>(&control); picture && picture->graphic() &&
+            (picture->stretch() || (picture->graphic()->width == control.width() && picture->graphic()->height == control.height())))
+            report(control, seenMean(control), pictureMean(*picture->graphic(), picture->currentFrame()), 10);
         for (auto& child : control.children())
             visit(*child);
     };

@@ -28,7 +28,7 @@ const std::vector<ColourPair> kPairs = {
     {Colour::hex(0xFF9A3C), Colour::hex(0xFFF6E8)}, {Colour::hex(0x58B947), Colour::hex(0xE5F7A0)},
 };
 
-// Distance to the nearest multiple of period, counted from the middle of a cell.
+// Where v lies in its cell of the given size, counted from the cell's middle.
 float fromCellMiddle(float v, float period) {
     return v - period * (std::floor(v / period) + 0.5f);
 }
@@ -105,18 +105,18 @@ Sdf plusMotif(float cx, float cy) {
 // The patterns; backing i uses pattern i % count.
 const std::vector<Sdf>& patterns() {
     static const std::vector<Sdf> all = {
-        stripes(0.0f, 22.0f, 10.0f),          // upright stripes
-        scattered(26.0f, 24.0f, dotMotif),    // dots
-        checks(20.0f),                        // checks
-        waves(22.0f, 5.0f, 40.0f, 6.0f, false),
-        scattered(32.0f, 30.0f, starMotif),
-        waves(20.0f, 5.0f, 20.0f, 5.0f, true), // zigzags
-        scattered(32.0f, 30.0f, heartMotif),
-        stripes(kPi / 4, 24.0f, 9.0f),        // slanting stripes
-        scattered(24.0f, 28.0f, diamondMotif),
-        scattered(28.0f, 26.0f, ringMotif),
-        scattered(30.0f, 28.0f, flowerMotif),
-        scattered(28.0f, 26.0f, plusMotif),
+        stripes(0.0f, 22.0f, 10.0f),            // upright stripes
+        scattered(26.0f, 24.0f, dotMotif),      // dots
+        checks(20.0f),                          // checks
+        waves(22.0f, 5.0f, 40.0f, 6.0f, false), // waves
+        scattered(32.0f, 30.0f, starMotif),     // stars
+        waves(20.0f, 5.0f, 20.0f, 5.0f, true),  // zigzags
+        scattered(32.0f, 30.0f, heartMotif),    // hearts
+        stripes(kPi / 4, 24.0f, 9.0f),          // slanting stripes
+        scattered(24.0f, 28.0f, diamondMotif),  // diamonds
+        scattered(28.0f, 26.0f, ringMotif),     // rings
+        scattered(30.0f, 28.0f, flowerMotif),   // flowers
+        scattered(28.0f, 26.0f, plusMotif),     // plus signs
     };
     return all;
 }
@@ -129,7 +129,8 @@ Canvas paintBacking(int index) {
                                  std::to_string(kBackingCount));
     }
     const auto kinds = static_cast<int>(patterns().size());
-    // Each pattern comes in a different colour pair every time it returns.
+    // Each pattern comes in a different colour pair every time it returns: with
+    // 12 patterns and 10 pairs, each return moves 3 pairs on, so none repeats.
     const auto& pair = kPairs[static_cast<std::size_t>((index + index / kinds) % static_cast<int>(kPairs.size()))];
     const Sdf& pattern = patterns()[static_cast<std::size_t>(index % kinds)];
 

@@ -221,10 +221,4 @@ Box Canvas::inkBounds() const {
     return art::inkBounds(coverage);
 }
 
-Canvas Canvas::flattened(Colour background) const {
-    Canvas result(width_, height_, background);
-    result.draw(*this, 0, 0);
-    return result;
-}
-
 } // namespace art

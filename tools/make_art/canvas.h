@@ -84,8 +84,6 @@ public:
     // A resampled copy: every new pixel is the area-weighted average of what it
     // covers, in premultiplied colour so transparent edges do not darken.
     Canvas scaled(int width, int height) const;
-    // The same pixels laid over an opaque colour.
-    Canvas flattened(Colour background) const;
 
     // The smallest box holding every pixel that is not fully transparent.
     Box inkBounds() const;

@@ -32,12 +32,11 @@ public:
 private:
     TTF_Font* bold(int pixelSize);
 
-    std::filesystem::path boldFile_;
     TTF_Font* emoji_ = nullptr;
     std::map<int, TTF_Font*> bold_;
 };
 
-// Where the files come from, for the licence notices installed with the game.
+// The font files the art is drawn from.
 std::filesystem::path emojiFontFile();
 std::filesystem::path boldFontFile();
 

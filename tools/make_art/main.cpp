@@ -5,13 +5,16 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "backings.h"
 #include "buttons.h"
 #include "faces.h"
 #include "files.h"
 #include "fonts.h"
+#include "arrows.h"
 #include "logos.h"
 #include "packs.h"
 #include "themes.h"
@@ -20,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pictures are numbered from here in packs and among the program's bitmaps.
+// Pictures in a pack are numbered from here.
 constexpr int kFirstId = 101;
 
 void writeCardPacks(const fs::path& bin, art::Fonts& fonts) {
@@ -34,7 +37,13 @@ void writeCardPacks(const fs::path& bin, art::Fonts& fonts) {
         const std::string pack = "Set" + std::to_string(theme.set) + ".zip";
         std::vector<art::PackEntry> entries;
         for (int i = 0; i < theme.faceCount; ++i) {
-            entries.push_back({kFirstId + i, art::gifBytes(painter.paint(theme, i), pack, kFirstId + i)});
+            const int id = kFirstId + i;
+            try {
+                entries.push_back({id, art::gifBytes(painter.paint(theme, i), pack, id)});
+            } catch (const std::exception& error) {
+                throw std::runtime_error("Picture " + std::to_string(id) + " of " + pack + " (" + theme.name +
+                                         "): " + error.what());
+            }
         }
         art::writePack(bin / pack, entries);
     }
@@ -60,6 +69,10 @@ void writeProgramPictures(const fs::path& resources, art::Fonts& fonts) {
         const int id = art::kFirstLogoId + style;
         const std::string name = std::to_string(id) + ".gif";
         art::writeFile(gifs / name, art::gifBytes(art::paintLogo(fonts, style), "the logo " + name, id));
+    }
+    for (const bool up : {true, false}) {
+        const std::string name = up ? "arrow-up.gif" : "arrow-down.gif";
+        art::writeFile(gifs / name, art::gifBytes(art::paintArrow(up), "the arrow " + name, 0));
     }
 }
 

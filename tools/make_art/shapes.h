@@ -1,7 +1,6 @@
 #pragma once
 // Shapes as signed distance functions, and the named shapes children know,
 // shared by the shape and colour cards and the card backings.
-#include <string_view>
 #include <vector>
 
 #include "canvas.h"
