@@ -63,6 +63,28 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
+# Two cards clicked: both show faces, and a second after the second click both
+# are gone (equal faces) or both face down again.
+cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height"; }
+wait_for_cards() {
+  local pattern=$1
+  for _ in $(seq 100); do
+    state=$(cards || true)
+    if [[ "$state" =~ $pattern ]]; then echo "cards: $state"; return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: the cards show '$state', not /$pattern/"
+  exit 1
+}
+wait_for_cards '^img4_1=back img4_2=back img4_3=back img4_4=back$'
+for k in 1 2; do
+  read -r x y < <("$checker" --where "img4_$k" "$width" "$height")
+  xdotool mousemove "$x" "$y" click 1
+  if [ "$k" = 1 ]; then wait_for_cards '^img4_1=face img4_2=back '; fi
+done
+wait_for_cards '^img4_1=face img4_2=face '
+wait_for_cards '^img4_1=(gone img4_2=gone|back img4_2=back) '
+
 kill -TERM "$program_pid"
 set +e
 wait "$program_pid"
@@ -73,4 +95,4 @@ if [ "$code" -ne 0 ]; then
   cat "$work/program.log"
   exit 1
 fi
-echo "PASS: full-screen window, screenshot matches, SIGTERM exit code 0"
+echo "PASS: full-screen window, screenshot matches, two cards turned and judged, SIGTERM exit code 0"

@@ -4,7 +4,11 @@
 // that panel's colour, and every picture that fills its control the mean colour of what it
 // shows, in the screenshot, mapped through the scaling that fits the 800 x 600
 // canvas on the screen.
-// Usage: screenshot_check SCREENSHOT.bmp WIDTH HEIGHT
+// With --cards it prints instead what each card of the small board shows:
+// "face", "back" or "gone". With --where it prints where a control's centre
+// lies on the screen (for xdotool).
+// Usage: screenshot_check [--cards] SCREENSHOT.bmp WIDTH HEIGHT
+//        screenshot_check --where CONTROL WIDTH HEIGHT
 // Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
@@ -44,18 +48,22 @@ Pixel pixelAt(SDL_Surface* surface, int x, int y)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: screenshot_check SCREENSHOT.bmp WIDTH HEIGHT\n";
+    const std::string mode = argc == 5 ? argv[1] : "";
+    if (!(argc == 4 || (argc == 5 && (mode == "--cards" || mode == "--where")))) {
+        std::cerr << "usage: screenshot_check [--cards] SCREENSHOT.bmp WIDTH HEIGHT\n"
+                     "       screenshot_check --where CONTROL WIDTH HEIGHT\n";
         return 2;
     }
-    const int screenWidth = std::atoi(argv[2]);
-    const int screenHeight = std::atoi(argv[3]);
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(SDL_LoadBMP(argv[1]), SDL_FreeSurface);
-    if (!shot) {
-        std::cerr << "cannot read " << argv[1] << ": " << SDL_GetError() << '\n';
+    const char* file = argv[argc - 3];
+    const int screenWidth = std::atoi(argv[argc - 2]);
+    const int screenHeight = std::atoi(argv[argc - 1]);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(mode == "--where" ? nullptr : SDL_LoadBMP(file), SDL_FreeSurface);
+    if (mode == "--where") {
+        // No screenshot to read.
+    } else if (!shot) {
+        std::cerr << "cannot read " << file << ": " << SDL_GetError() << '\n';
         return 3;
-    }
-    if (shot->w != screenWidth || shot->h != screenHeight) {
+    } else if (shot->w != screenWidth || shot->h != screenHeight) {
         std::cerr << "screenshot is " << shot->w << " x " << shot->h << ", the screen " << screenWidth << " x " << screenHeight << '\n';
         return 3;
     }
@@ -118,6 +126,33 @@ int main(int argc, char** argv)
             }
         return Pixel{static_cast<int>(red / count), static_cast<int>(green / count), static_cast<int>(blue / count)};
     };
+    if (mode == "--where") {
+        tg::ui::Control* control = main.find(file);
+        if (!control) {
+            std::cerr << "the main window has no control " << file << '\n';
+            return 1;
+        }
+        const tg::ui::Point origin = control->windowOrigin();
+        std::cout << static_cast<int>(offsetX + (origin.x + control->width() / 2.0) * scale) << ' '
+                  << static_cast<int>(offsetY + (origin.y + control->height() / 2.0) * scale) << '\n';
+        return 0;
+    }
+    if (mode == "--cards") {
+        const tg::ui::Color board = main.get<tg::ui::Panel>("pnlTwo").color();
+        for (int k = 1; k <= 4; ++k) {
+            auto& cell = main.get<tg::ui::Picture>("img4_" + std::to_string(k));
+            const Pixel seen = seenMean(cell);
+            const Pixel back = pictureMean(*cell.graphic(), 0);
+            const auto near = [&](Pixel want, int tolerance) {
+                return std::abs(seen.red - want.red) <= tolerance && std::abs(seen.green - want.green) <= tolerance &&
+                       std::abs(seen.blue - want.blue) <= tolerance;
+            };
+            std::cout << (k > 1 ? " " : "") << cell.name() << '='
+                      << (near({board.red(), board.green(), board.blue()}, 4) ? "gone" : near(back, 10) ? "back" : "face");
+        }
+        std::cout << '\n';
+        return 0;
+    }
     // Panels show their colour; pictures that fill their control the mean of what they show.
     std::function<void(tg::ui::Control&)> visit = [&](tg::ui::Control& control) {
         if (!control.visible())
