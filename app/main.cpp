@@ -2,6 +2,7 @@
 // the user's settings store.
 #include "app/program.h"
 #include "platform/error.h"
+#include "platform/sdl/mixer_sound.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/settings_store.h"
 
@@ -14,7 +15,8 @@ int main(int, char**)
     tg::SystemClock clock;
     try {
         tg::SdlBackend backend(clock);
-        return tg::runProgram({backend, clock, tg::SettingsStore::defaultPath()});
+        tg::MixerSound sound;
+        return tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), sound});
     } catch (const std::exception& error) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tilegrove", error.what(), nullptr);
     }

@@ -5,7 +5,8 @@
 
 namespace tg {
 
-TForm1::TForm1(ui::Application& app, SettingsStore& store) : ui::Window(app, "TForm1"), store_(store)
+TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound)
+    : ui::Window(app, "TForm1"), store_(store), sound_(sound)
 {
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();

@@ -6,6 +6,7 @@
 #include "art/card_library.h"
 #include "game/board.h"
 #include "platform/settings_store.h"
+#include "platform/sound.h"
 #include "ui/backend.h"
 #include "ui/controls.h"
 #include "ui/layout.h"
@@ -23,7 +24,7 @@ inline constexpr const char* settingsKey = "Software\\Vantorel\\Tilegrove";
 
 class TForm1 : public ui::Window {
 public:
-    TForm1(ui::Application& app, SettingsStore& store);
+    TForm1(ui::Application& app, SettingsStore& store, Sound& sound);
     ~TForm1() override;
 
     // Boards and cells (game/board_cells.cpp).
@@ -65,6 +66,14 @@ public:
     void Shape61MouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
     void imgDoneMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
 
+    // Sound cues (feedback/sound_cues.cpp): each plays one of its recordings at random.
+    void playClickSound();
+    void playMatchSound();
+    void playMissSound();
+    void playPickSound();
+    // The Options window's sound switch; on until that window exists.
+    bool soundOn();
+
     // Shell (app/main_window.cpp).
     void FormClose(ui::Control& sender);
 
@@ -103,7 +112,10 @@ private:
     void createPlaceholders();
     ui::HandlerTable handlers();
 
+    void playCue(const std::string& prefix, int variants);
+
     SettingsStore& store_;
+    Sound& sound_;
     // Cell slots refer to these until a board or a pick takes their place.
     std::vector<std::unique_ptr<ui::Picture>> placeholders_;
 };

@@ -20,7 +20,7 @@ int runProgram(const ProgramServices& services)
     if (services.started)
         services.started(app);
     try {
-        app.createWindow<TForm1>(store);
+        app.createWindow<TForm1>(store, services.sound);
         app.run();
     } catch (const std::exception& error) {
         // An error while the windows are built ends the program after telling the user.

@@ -98,6 +98,7 @@ void TForm1::lbBGDownMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 
 void TForm1::Shape61MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)
 {
+    playPickSound();
     const ui::Color color = dynamic_cast<ui::Shape&>(sender).brushColor();
     for (const BoardGeometry& board : boards())
         get<ui::Panel>(board.panel).setColor(color);
@@ -106,6 +107,7 @@ void TForm1::Shape61MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)
 
 void TForm1::imgDoneMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
+    playPickSound();
     get<ui::Panel>(boardGeometry(boardSize()).panel).setVisible(true);
     get<ui::Panel>("pnlChange").setVisible(false);
     get<ui::Panel>("pnlScores").setVisible(false);

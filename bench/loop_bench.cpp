@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/loop_bench startup 20
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/loop_bench idle 10
 #include "app/program.h"
+#include "platform/sdl/mixer_sound.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/harness.h"
 
@@ -101,8 +102,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i) {
             const auto start = Clock::now();
             tg::SdlBackend real(clock);
+            tg::MixerSound sound;
             MeasuringBackend backend(real, clock, start, 0);
-            tg::runProgram({backend, clock, store});
+            tg::runProgram({backend, clock, store, sound});
             if (!backend.firstFrame_) {
                 std::cerr << "the program did not start\n";
                 return 1;
@@ -117,8 +119,9 @@ int main(int argc, char** argv)
     if (mode == "idle") {
         const auto start = Clock::now();
         tg::SdlBackend real(clock);
+        tg::MixerSound sound;
         MeasuringBackend backend(real, clock, start, static_cast<std::uint64_t>(count) * 1000);
-        tg::runProgram({backend, clock, store});
+        tg::runProgram({backend, clock, store, sound});
         const double cpu = MeasuringBackend::cpuSeconds() - backend.cpuAtIdleStart_;
         std::cout << "idle for " << count << " s: " << backend.wakeUps_ << " loop wake-ups ("
                   << static_cast<double>(backend.wakeUps_) / count << " per second), CPU " << cpu * 1000 << " ms ("

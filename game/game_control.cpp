@@ -100,6 +100,7 @@ void TForm1::applyGameKind(GameKind kind)
 
 void TForm1::chooseBoardSize(int size)
 {
+    playPickSound();
     resetGame();
     const BoardGeometry& chosen = boardGeometry(size);
     get<ui::RadioButton>(chosen.sizeRadio).setChecked(true, ui::Notify::No);
@@ -111,17 +112,20 @@ void TForm1::chooseBoardSize(int size)
 
 void TForm1::chooseGame(GameKind kind)
 {
+    playPickSound();
     get<ui::RadioButton>(gameRadio(kind)).setChecked(true, ui::Notify::No);
     applyGameKind(kind);
 }
 
 void TForm1::imgNewGameMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
+    playPickSound();
     newGame();
 }
 
 void TForm1::imgGameOptionsMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
+    playPickSound();
     resetGame();
     get<ui::Panel>("pnlChange").setVisible(true);
     for (const BoardGeometry& board : boards())

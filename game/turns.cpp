@@ -28,6 +28,7 @@ void TForm1::img4_1MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)
         if (pickCount == 4)
             return;
         setPickedCard(firstMatch4PickSlot + pickCount, cell);
+        playClickSound();
         for (int slot = 0; slot < pickCount; ++slot)
             if (&pickedCard(firstMatch4PickSlot + slot) == &cell)
                 return;
@@ -39,6 +40,7 @@ void TForm1::img4_1MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)
     if (pickCount == 2)
         return;
     setPickedCard(firstPairPickSlot + pickCount, cell);
+    playClickSound();
     if (pickCount == 0) {
         showCardFace(cell);
         pickCount = 1;
@@ -62,6 +64,7 @@ void TForm1::evaluateTurn()
     const GameKind kind = gameKind();
     const int toClear = setsToClear(kind, boardSize());
     const auto removeSet = [&](int firstSlot, int cards) {
+        playMatchSound();
         for (int slot = firstSlot; slot < firstSlot + cards; ++slot)
             pickedCard(slot).setVisible(false);
         if (++setsMatched == toClear)
@@ -76,6 +79,7 @@ void TForm1::evaluateTurn()
         if (allEqual) {
             removeSet(firstMatch4PickSlot, 4);
         } else {
+            playMissSound();
             for (int slot = 0; slot < 4; ++slot)
                 showCardBack(pickedCard(firstMatch4PickSlot + slot));
         }
@@ -86,6 +90,7 @@ void TForm1::evaluateTurn()
         if (first.tag() == second.tag()) {
             removeSet(firstPairPickSlot, 2);
         } else {
+            playMissSound();
             showCardBack(first);
             showCardBack(second);
         }
@@ -97,6 +102,7 @@ void TForm1::evaluateTurn()
             pickCount = 0;
         } else {
             // Only the older card hides; the newer one stays up and starts the next turn.
+            playMissSound();
             showCardBack(first);
             setPickedCard(firstPairPickSlot, second);
             pickCount = 1;

@@ -70,7 +70,7 @@ Harness::Harness(HarnessOptions options)
     if (options.prepare)
         options.prepare(*store_, installFolder_);
     backend_.start([this] {
-        runProgram({backend_, clock_, settingsFile_, [this](ui::Application& app) { app_ = &app; }});
+        runProgram({backend_, clock_, settingsFile_, sound_, [this](ui::Application& app) { app_ = &app; }});
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/settings_store.h"
+#include "platform/sound.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
@@ -67,6 +68,8 @@ public:
     SettingsStore& store() { return *store_; }
     std::vector<RecordedMessageBox> messageBoxes() const { return backend_.messageBoxes(); }
     HeadlessBackend& backend() { return backend_; }
+    // Every sound the program played, by resource name, in order.
+    const std::vector<std::string>& soundsPlayed() const { return sound_.played; }
     std::uint64_t now() const { return clock_.monotonicMs(); }
 
     ui::Application& app();
@@ -106,6 +109,7 @@ private:
     std::filesystem::path settingsFile_;
     VirtualClock clock_;
     HeadlessBackend backend_;
+    RecordingSound sound_;
     std::optional<SettingsStore> store_;
     ui::Application* app_ = nullptr;
 };

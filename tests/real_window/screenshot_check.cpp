@@ -70,9 +70,10 @@ int main(int argc, char** argv)
 
     tg::VirtualClock clock;
     tg::HeadlessBackend backend(clock);
+    tg::RecordingSound sound;
     tg::ui::Application* app = nullptr;
     backend.start([&] {
-        tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), [&](tg::ui::Application& started) { app = &started; }});
+        tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), sound, [&](tg::ui::Application& started) { app = &started; }});
     });
     if (backend.ended() || !app || !app->mainWindow()) {
         for (const auto& box : backend.messageBoxes())

@@ -1,0 +1,42 @@
+// Sound cues: short sounds that answer the child's actions.
+#include "app/main_window.h"
+
+#include "ui/application.h"
+
+namespace tg {
+
+bool TForm1::soundOn()
+{
+    ui::Window* options = app().findWindow("TForm2");
+    return !options || options->get<ui::RadioButton>("rbSoundOn").checked();
+}
+
+void TForm1::playCue(const std::string& prefix, int variants)
+{
+    // With sound off no random number is drawn, so the deals stay as they would be.
+    if (!soundOn())
+        return;
+    sound_.play(prefix + std::to_string(app().random().below(variants) + 1));
+}
+
+void TForm1::playClickSound()
+{
+    playCue("CLICK", 3);
+}
+
+void TForm1::playMatchSound()
+{
+    playCue("SMATCH", 2);
+}
+
+void TForm1::playMissSound()
+{
+    playCue("NO", 6);
+}
+
+void TForm1::playPickSound()
+{
+    playCue("PICK", 2);
+}
+
+} // namespace tg
