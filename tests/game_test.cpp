@@ -10,11 +10,6 @@
 namespace tg::test {
 namespace {
 
-TForm1& mainWindow(Harness& h)
-{
-    return dynamic_cast<TForm1&>(h.window("TForm1"));
-}
-
 std::string cell(int size, int k)
 {
     return "img" + std::to_string(size) + "_" + std::to_string(k);
@@ -63,7 +58,7 @@ TEST(Dealing, EveryFaceLiesOnItsCellsExactlyAsOftenAsTheGameNeeds)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gameRadio) + " " + c.sizeRadio + " set " + std::to_string(c.cardSet));
         Harness h;
-        TForm1& form = mainWindow(h);
+        TForm1& form = h.form();
         form.cardSetIndex = c.cardSet;
         form.loadCardSet();
         chooseGameInPanel(h, c.gameRadio);
@@ -142,7 +137,7 @@ TEST(Turns, AFinishedSmallBoardTakesTwoTriesWithoutAMissAndDealsTheNextGame)
     h.click(cell(4, 4));
     h.advance(1000);
     EXPECT_EQ(h.state("lblTries").caption, "1");
-    EXPECT_EQ(mainWindow(h).setsMatched, 1);
+    EXPECT_EQ(h.form().setsMatched, 1);
     h.click(cell(4, 2));
     h.click(cell(4, 3));
     h.advance(1000);
@@ -187,7 +182,7 @@ TEST(Turns, StepsLeavesTheNewerCardUpAfterAMiss)
     EXPECT_FALSE(h.state(cell(4, 3)).visible);
     turn(2);
     turn(4);
-    EXPECT_EQ(mainWindow(h).boardComplete, false);
+    EXPECT_EQ(h.form().boardComplete, false);
     h.advance(1000);
     // The fourth try completed the board; the next game is already dealt.
     EXPECT_EQ(h.state("lblTries").caption, "0");
@@ -289,7 +284,7 @@ TEST(GameControl, SizeChoiceDealsTheChosenBoard)
     h.click(cell(36, 1));
     h.click("rbSix");
     EXPECT_TRUE(faceDown(h, cell(36, 1)));
-    EXPECT_FALSE(mainWindow(h).clockRunning);
+    EXPECT_FALSE(h.form().clockRunning);
 }
 
 TEST(GameControl, TheClockRunsFromTheFirstClickAndShowsTries)
@@ -321,7 +316,7 @@ TEST(GameControl, AGameAcrossMidnightKeepsItsTrueLength)
     h.click(cell(4, 1));
     h.advance(25'000);
     EXPECT_EQ(h.state("lblTime").caption, "0:00:25");
-    EXPECT_NEAR(mainWindow(h).elapsedTime * 86'400, 25, 1e-6);
+    EXPECT_NEAR(h.form().elapsedTime * 86'400, 25, 1e-6);
 }
 
 TEST(GameControl, ClockTextShowsHoursOfTheDayOnly)
@@ -347,11 +342,11 @@ TEST(GameControl, ANewGameCancelsTheTurnWaitingForItsJudgement)
     h.click("imgNewGame");
     h.advance(2000);
     EXPECT_EQ(h.state("lblTries").caption, "0");
-    EXPECT_EQ(mainWindow(h).setsMatched, 0);
+    EXPECT_EQ(h.form().setsMatched, 0);
     for (int k = 1; k <= 4; ++k)
         EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
     // The new game plays normally.
-    const TForm1& form = mainWindow(h);
+    const TForm1& form = h.form();
     EXPECT_EQ(form.pickCount, 0);
 }
 
@@ -414,7 +409,7 @@ namespace {
 TEST(AppearancePanel, BrowsingSetsAndBackingsWrapsAtBothEnds)
 {
     Harness h;
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     h.click("imgGameOptions");
     h.click("imgSetDown");
     EXPECT_EQ(form.cardSetIndex, 18);
@@ -447,7 +442,7 @@ TEST(AppearancePanel, BrowsingSetsAndBackingsWrapsAtBothEnds)
 TEST(AppearancePanel, AMissingPackIsReportedAndBrowsingOnRecovers)
 {
     Harness h({.leaveOutPacks = {"Set2.zip"}});
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     h.click("imgGameOptions");
     h.click("imgSetUp");
     ASSERT_EQ(h.messageBoxes().size(), 1u);

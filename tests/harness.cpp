@@ -93,6 +93,11 @@ ui::Application& Harness::app()
     return *app_;
 }
 
+TForm1& Harness::form()
+{
+    return dynamic_cast<TForm1&>(window("TForm1"));
+}
+
 ui::Window& Harness::window(const std::string& className)
 {
     ui::Window* found = app().findWindow(className);

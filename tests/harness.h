@@ -19,6 +19,10 @@
 #include <set>
 #include <string>
 
+namespace tg {
+class TForm1;
+}
+
 namespace tg::test {
 
 struct HarnessOptions {
@@ -73,6 +77,8 @@ public:
     std::uint64_t now() const { return clock_.monotonicMs(); }
 
     ui::Application& app();
+    // The main window, with the game's state.
+    TForm1& form();
     ui::Window& window(const std::string& className);
     // A control by name: "Name" searches the main window, "TForm2.Name" a given window.
     ui::Control& control(const std::string& path);

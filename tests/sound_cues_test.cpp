@@ -9,11 +9,6 @@
 namespace tg::test {
 namespace {
 
-TForm1& mainWindow(Harness& h)
-{
-    return dynamic_cast<TForm1&>(h.window("TForm1"));
-}
-
 void layFaces(Harness& h, const std::vector<int>& faces)
 {
     for (int k = 1; k <= 4; ++k)
@@ -112,7 +107,7 @@ void switchSoundOff(Harness& h)
 std::vector<int> dealAfter(const std::function<void(Harness&)>& actions)
 {
     Harness h({.calendarSeconds = 1'750'000'000});
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     h.get<ui::RadioButton>("rbSix").setChecked(true, ui::Notify::No);
     form.mapBoardCells(36);
     form.newGame();

@@ -13,11 +13,6 @@
 namespace tg::test {
 namespace {
 
-TForm1& mainWindow(Harness& h)
-{
-    return dynamic_cast<TForm1&>(h.window("TForm1"));
-}
-
 // Card packs this process holds open, by file name.
 std::vector<std::string> openPacks()
 {
@@ -77,7 +72,7 @@ TEST(StartUp, OpensThePacksSwitchesTheDisplayAndDealsTheSmallBoard)
 {
     Harness h;
     ASSERT_TRUE(h.running()) << (h.messageBoxes().empty() ? "" : h.messageBoxes().front().text);
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     EXPECT_EQ(form.installPath, h.installFolder().string());
     EXPECT_EQ(form.faceCount, 26);
     EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set1.zip");
@@ -162,7 +157,7 @@ TEST(Boards, CellsLieOnTheirGrids)
 TEST(Boards, MappingTheSmallBoardAfterTheLargeOneTouchesNoLargeCell)
 {
     Harness h;
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     form.mapBoardCells(36);
     EXPECT_EQ(form.cellSlots[35], &h.control("img36_36"));
     form.mapBoardCells(4);
@@ -178,7 +173,7 @@ TEST(Boards, MappingTheSmallBoardAfterTheLargeOneTouchesNoLargeCell)
 TEST(CardPacks, ASetNumberOutOfRangeOpensSetOneAndKeepsTheNumber)
 {
     Harness h;
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     for (int number : {0, 19}) {
         form.cardSetIndex = 11;
         form.loadCardSet();
@@ -194,7 +189,7 @@ TEST(CardPacks, ASetNumberOutOfRangeOpensSetOneAndKeepsTheNumber)
 TEST(CardPacks, BrowsingEverySetLeavesOnePackOpenBesideTheBackings)
 {
     Harness h;
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     const int faceCounts[] = {26, 20, 25, 18, 19, 24, 22, 24, 18, 18, 52, 18, 47, 30, 19, 22, 38, 26};
     for (int set = 1; set <= 18; ++set) {
         form.cardSetIndex = set;
@@ -215,7 +210,7 @@ TEST(CardPacks, AFaceMissingFromASmallerPackFailsNamingThePackAndThePicture)
         writePack(install / "Bin" / "Set1.zip", firstFaces("Set1.zip", 10));
     }});
     ASSERT_TRUE(h.running());
-    TForm1& form = mainWindow(h);
+    TForm1& form = h.form();
     auto& cell = h.get<ui::Picture>("img4_1");
     cell.setTag(10);
     form.showCardFace(cell);
