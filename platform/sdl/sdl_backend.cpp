@@ -279,10 +279,11 @@ void SdlBackend::fill(ui::Color color, int x, int y, int width, int height)
 
 void SdlBackend::frame(ui::Color color, int x, int y, int width, int height)
 {
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
-                           static_cast<Uint8>(color.blue()), 255);
-    const SDL_Rect rect{x, y, width, height};
-    SDL_RenderDrawRect(renderer_, &rect);
+    // Four filled edges rather than a drawn rectangle: lines lose their far edges when scaled.
+    fill(color, x, y, width, 1);
+    fill(color, x, y + height - 1, width, 1);
+    fill(color, x, y, 1, height);
+    fill(color, x + width - 1, y, 1, height);
 }
 
 SDL_Texture* SdlBackend::radioGlyph(bool checked)
@@ -412,7 +413,8 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
     const int y = originY + control.top();
     const int w = control.width();
     const int h = control.height();
-    pushClip(x, y, w, h);
+    // One pixel more each way: scaling rounds the clip inwards and would cut a control's own far edges.
+    pushClip(x, y, w + 1, h + 1);
 
     if (auto* label = dynamic_cast<ui::Label*>(&control)) {
         if (!label->transparent())
@@ -460,8 +462,11 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
         fill(control.color(), x, y, w, h);
         const int captionHeight = control.caption().empty() ? 0 : ui::lineHeight(*this, control.font());
         frame(ui::Color::rgb(128, 128, 128), x, y + captionHeight / 2, w, h - captionHeight / 2);
-        if (!control.caption().empty())
+        if (!control.caption().empty()) {
+            // The caption interrupts the frame's top edge.
+            fill(control.color(), x + 6, y, fonts_.measure(control.font(), control.caption()).width + 4, captionHeight);
             drawText(control.font(), control.caption(), x + 8, y, control.font().color);
+        }
     } else {
         fill(control.color(), x, y, w, h);
     }

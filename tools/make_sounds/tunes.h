@@ -1,0 +1,30 @@
+#pragma once
+// The eight little ending tunes, written as note tables: each part is a line
+// of "NOTE:BEATS" words, where NOTE is a name such as C5, F#4 or Bb3, a chord
+// such as C4+E4+G4, or "-" for a rest.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "synth.h"
+
+namespace snd {
+
+struct Part {
+    Voice voice;
+    double gain = 1.0;
+    std::string_view notes;
+};
+
+struct Tune {
+    double beatsPerMinute = 120.0;
+    std::vector<Part> parts;
+};
+
+const std::map<std::string, Tune>& tunes();
+
+// The tones of a tune; throws if its parts differ in length or hold a bad note.
+Score score(const Tune& tune);
+
+} // namespace snd
