@@ -26,6 +26,18 @@ function(tg_generate_art)
   add_custom_target(tg_art ALL DEPENDS ${TG_ART_STAMP})
 endfunction()
 
+# The sound generator synthesises every recording of the program.
+set(TG_SOUNDS_STAMP ${TG_GENERATED_RESOURCE_DIR}/sounds/sounds.stamp)
+
+function(tg_generate_sounds)
+  add_custom_command(
+    OUTPUT ${TG_SOUNDS_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_sounds> ${TG_GENERATED_RESOURCE_DIR}/sounds
+    DEPENDS make_sounds
+    COMMENT "Synthesising the program's sounds"
+    VERBATIM)
+endfunction()
+
 function(tg_embed_resources target)
   file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
   add_custom_command(

@@ -63,9 +63,9 @@ const std::map<std::string, Score>& effects() {
         {"NO3",
          {{soft(kTriangle, 0.01, 0.04),
            {{0.0, 0.08, noteHz("D4")}, {0.12, 0.12, noteHz("A3"), noteHz("G#3")}}}}},
-        // "Uh-oh": a gentle step down that sags at the end.
+        // "Uh-oh": a gentle hollow step down that sags at the end.
         {"NO4",
-         {{soft(kOrgan, 0.02, 0.08),
+         {{soft(kSoftSquare, 0.02, 0.08),
            {{0.0, 0.18, noteHz("G4"), 0.0, 0.8}, {0.26, 0.26, noteHz("E4"), noteHz("D4"), 0.8}}}}},
         // Three soft mallet notes walking down.
         {"NO5",

@@ -129,10 +129,13 @@ Samples render(const Score& score, double seconds) {
     Samples out(static_cast<std::size_t>(std::lround(seconds * kSampleRate)), 0.0);
     for (const Layer& layer : score) {
         for (const Tone& tone : layer.tones) {
+            const std::string where = "The tone at " + std::to_string(tone.start) + " s";
+            if (tone.hz <= 0.0 || tone.start < 0.0 || tone.length < 0.0) {
+                throw std::invalid_argument(where + " has no pitch, or starts or ends before 0 s");
+            }
             const double end = tone.start + tone.length + releaseOf(layer.voice, tone);
-            if (tone.hz <= 0.0 || end > seconds + 0.5 / kSampleRate) {
-                throw std::invalid_argument("A tone of " + std::to_string(tone.hz) + " Hz at " +
-                                            std::to_string(tone.start) + " s does not fit in " +
+            if (end > seconds + 0.5 / kSampleRate) {
+                throw std::invalid_argument(where + " rings until " + std::to_string(end) + " s, past the end at " +
                                             std::to_string(seconds) + " s");
             }
             addTone(out, layer.voice, tone);

@@ -1,7 +1,8 @@
 #pragma once
-// The eight little ending tunes, written as note tables: each part is a line
-// of "NOTE:BEATS" words, where NOTE is a name such as C5, F#4 or Bb3, a chord
-// such as C4+E4+G4, or "-" for a rest.
+// The eight little ending tunes, written as note tables. Each part is a line
+// of "NOTES:STEPS" words: NOTES is a name such as C5, F#4 or Bb3, a chord such
+// as C4+E4+G4, or "-" for a rest; STEPS is its length in the tune's steps,
+// with an optional "*N" to play the word N times. A "|" marks a bar line.
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ struct Part {
 };
 
 struct Tune {
-    double beatsPerMinute = 120.0;
+    double stepsPerMinute = 240.0;
     std::vector<Part> parts;
 };
 
