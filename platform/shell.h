@@ -3,7 +3,6 @@
 // started directly with an argument vector, never through a shell command
 // line, so a path can never become a command.
 #include <filesystem>
-#include <vector>
 
 namespace tg {
 
@@ -20,13 +19,6 @@ public:
 class DesktopShell : public Shell {
 public:
     void openDocument(const std::filesystem::path& file) override;
-};
-
-// Records what would have been opened: for tests and automation.
-class RecordingShell : public Shell {
-public:
-    void openDocument(const std::filesystem::path& file) override { opened.push_back(file); }
-    std::vector<std::filesystem::path> opened;
 };
 
 } // namespace tg

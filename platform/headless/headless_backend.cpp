@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <SDL_thread.h>
+
 #include <exception>
 
 namespace tg {
@@ -90,6 +92,8 @@ void HeadlessBackend::start(std::function<void()> program)
         } catch (const std::exception& error) {
             messageBox("uncaught error", error.what());
         }
+        // SDL keeps per-thread state (its error text) that only its own threads free by themselves.
+        SDL_TLSCleanup();
         std::lock_guard done(mutex_);
         ended_ = true;
         changed_.notify_all();
@@ -157,10 +161,5 @@ int HeadlessBackend::framesPresented() const
     return framesPresented_;
 }
 
-std::uint64_t HeadlessBackend::now() const
-{
-    std::lock_guard lock(mutex_);
-    return clock_.monotonicMs();
-}
 
 } // namespace tg

@@ -53,7 +53,6 @@ public:
     bool ended() const;
     std::vector<RecordedMessageBox> messageBoxes() const;
     int framesPresented() const;
-    std::uint64_t now() const;
     // Every mode the program asked for, in order.
     std::vector<ui::DisplayMode> displayModeChanges() const;
 
