@@ -12,30 +12,24 @@ namespace {
 
 constexpr double msPerDay = 86'400'000.0;
 
-const char* gameLabel(GameKind kind)
-{
-    switch (kind) {
-    case GameKind::Match4:
-        return "Match 4";
-    case GameKind::Steps:
-        return "Steps";
-    case GameKind::Pairs:
-        break;
-    }
-    return "Pairs";
-}
+struct GameChoice {
+    GameKind kind;
+    const char* label;
+    const char* radio;
+};
 
-const char* gameRadio(GameKind kind)
+constexpr GameChoice gameChoices[] = {
+    {GameKind::Pairs, "Pairs", "rbPairs"},
+    {GameKind::Match4, "Match 4", "rbMatch4"},
+    {GameKind::Steps, "Steps", "rbSteps"},
+};
+
+const GameChoice& gameChoice(GameKind kind)
 {
-    switch (kind) {
-    case GameKind::Match4:
-        return "rbMatch4";
-    case GameKind::Steps:
-        return "rbSteps";
-    case GameKind::Pairs:
-        break;
-    }
-    return "rbPairs";
+    for (const GameChoice& choice : gameChoices)
+        if (choice.kind == kind)
+            return choice;
+    return gameChoices[0];
 }
 
 } // namespace
@@ -95,7 +89,7 @@ void TForm1::applyGameKind(GameKind kind)
     }
     for (const char* radio : smaller)
         get<ui::RadioButton>(radio).setEnabled(kind != GameKind::Match4);
-    get<ui::Label>("lblGame").setCaption(gameLabel(kind));
+    get<ui::Label>("lblGame").setCaption(gameChoice(kind).label);
 }
 
 void TForm1::chooseBoardSize(int size)
@@ -113,7 +107,7 @@ void TForm1::chooseBoardSize(int size)
 void TForm1::chooseGame(GameKind kind)
 {
     playPickSound();
-    get<ui::RadioButton>(gameRadio(kind)).setChecked(true, ui::Notify::No);
+    get<ui::RadioButton>(gameChoice(kind).radio).setChecked(true, ui::Notify::No);
     applyGameKind(kind);
 }
 
