@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <exception>
+#include <iostream>
 
 int main(int, char**)
 {
@@ -18,6 +19,8 @@ int main(int, char**)
         tg::MixerSound sound;
         return tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), sound});
     } catch (const std::exception& error) {
+        // Without a display the message box cannot show: the terminal still tells.
+        std::cerr << "Tilegrove: " << error.what() << '\n';
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tilegrove", error.what(), nullptr);
     }
     return 0;

@@ -227,6 +227,26 @@ TEST(CardPacks, AFaceMissingFromASmallerPackFailsNamingThePackAndThePicture)
     EXPECT_EQ(h.state("img4_1").pictureId, 110);
 }
 
+TEST(CardPacks, ACardWhoseFaceIsMissingIsReportedAndStaysFaceDown)
+{
+    Harness h({.prepare = [](SettingsStore&, const std::filesystem::path& install) {
+        writePack(install / "Bin" / "Set1.zip", firstFaces("Set1.zip", 10));
+    }});
+    ASSERT_TRUE(h.running());
+    h.get<ui::Picture>("img4_1").setTag(20);
+    h.click("img4_1");
+    ASSERT_EQ(h.messageBoxes().size(), 1u);
+    EXPECT_EQ(h.messageBoxes()[0].title, "Tilegrove");
+    EXPECT_NE(h.messageBoxes()[0].text.find("120"), std::string::npos) << h.messageBoxes()[0].text;
+    EXPECT_EQ(h.state("img4_1").pictureSource, "Bin/BG.zip");
+    EXPECT_EQ(h.form().pickCount, 0);
+    // The game runs on: another card turns as usual.
+    h.get<ui::Picture>("img4_2").setTag(3);
+    h.click("img4_2");
+    EXPECT_EQ(h.state("img4_2").pictureSource, "Bin/Set1.zip");
+    EXPECT_EQ(h.form().pickCount, 1);
+}
+
 // Start-up failures end the program with a message before the display is
 // switched and before anything is written to the settings store.
 TEST(StartUp, ABrokenInstallationEndsTheProgramWithAMessageNamingWhatFailed)

@@ -64,6 +64,13 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("The display could not be opened: ") + SDL_GetError());
+    // With no display SDL falls back to drawing nowhere; a game nobody can see must not run on.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+        SDL_Quit();
+        throw Error("No display was found to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
 #ifdef SIGHUP
     std::signal(SIGHUP, forwardHangup);
 #endif
