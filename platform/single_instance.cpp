@@ -1,0 +1,216 @@
+#include "platform/single_instance.h"
+
+#include "platform/error.h"
+
+#ifdef _WIN32
+#error "SingleInstance is written for POSIX (flock and a named pipe); Windows needs its named-mutex form, named after the store's path"
+#endif
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace tg {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string systemError()
+{
+    return std::strerror(errno);
+}
+
+// The session's runtime folder, which the system empties at log-out; without
+// one, the store's own folder.
+fs::path lockFolder(const fs::path& absoluteStore)
+{
+    std::error_code ec;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0' && fs::path(runtime).is_absolute() && fs::is_directory(runtime, ec))
+        return runtime;
+    const fs::path folder = absoluteStore.parent_path();
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw Error("Cannot create the folder " + folder.string() + " for the lock of the settings store: " + ec.message());
+    return folder;
+}
+
+// FNV-1a, spelled out: every build of the program must give one store the same name.
+std::string lockName(const fs::path& canonicalStore)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char c : canonicalStore.string()) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("tilegrove-") + hex;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const fs::path& store)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(store, ec);
+    if (ec)
+        throw Error("Cannot find the full path of the settings store " + store.string() + ": " + ec.message());
+    const fs::path folder = lockFolder(absolute);
+    // Resolved, so that every spelling of one store's path finds the same lock.
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        throw Error("Cannot resolve the path of the settings store " + absolute.string() + ": " + ec.message());
+    const std::string name = lockName(canonical);
+    lockFile_ = folder / (name + ".lock");
+    requestPipe_ = folder / (name + ".raise");
+
+    try {
+        // Close-on-exec: an opener the game starts must not keep the lock after the game ends.
+        lock_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_ < 0)
+            throw Error("Cannot open the lock file " + lockFile_.string() + " of the settings store " + canonical.string() +
+                        ": " + systemError());
+        int locked = 0;
+        while ((locked = ::flock(lock_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            if (errno == EWOULDBLOCK)
+                return;
+            throw Error("Cannot lock " + lockFile_.string() + " for the settings store " + canonical.string() + ": " +
+                        systemError());
+        }
+        first_ = true;
+
+        // Only the holder of the lock touches the pipe, so replacing whatever lies there is safe.
+        if (::unlink(requestPipe_.c_str()) != 0 && errno != ENOENT)
+            throw Error("Cannot remove the old request pipe " + requestPipe_.string() + ": " + systemError());
+        if (::mkfifo(requestPipe_.c_str(), 0600) != 0)
+            throw Error("Cannot create the request pipe " + requestPipe_.string() + ": " + systemError());
+        requestsRead_ = ::open(requestPipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (requestsRead_ >= 0)
+            requestsWrite_ = ::open(requestPipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        // Only opening had to be non-blocking: the listener waits in read().
+        const int flags = requestsWrite_ >= 0 ? ::fcntl(requestsRead_, F_GETFL) : -1;
+        if (flags < 0 || ::fcntl(requestsRead_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            throw Error("Cannot open the request pipe " + requestPipe_.string() + ": " + systemError());
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+SingleInstance::~SingleInstance()
+{
+    release();
+}
+
+void SingleInstance::release() noexcept
+{
+    if (requestsRead_ >= 0) {
+        // Nobody will read it now; should the removal fail, the next running copy replaces it anyway.
+        ::unlink(requestPipe_.c_str());
+        ::close(requestsRead_);
+    }
+    if (requestsWrite_ >= 0)
+        ::close(requestsWrite_);
+    if (lock_ >= 0)
+        ::close(lock_);
+    requestsRead_ = requestsWrite_ = lock_ = -1;
+}
+
+void SingleInstance::askRunningCopyToComeToFront() const
+{
+    const int pipe = ::open(requestPipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pipe < 0) {
+        // The running copy opens its pipe just after taking the lock: it is still
+        // starting, and its window will open in front of the others anyway.
+        if (errno == ENXIO || errno == ENOENT)
+            return;
+        throw Error("Cannot open the request pipe " + requestPipe_.string() + " of the running copy: " + systemError());
+    }
+    struct stat info {};
+    if (::fstat(pipe, &info) != 0 || !S_ISFIFO(info.st_mode)) {
+        ::close(pipe);
+        throw Error("The request pipe " + requestPipe_.string() + " of the running copy is not a pipe");
+    }
+    const char request = 'r';
+    ssize_t written = 0;
+    while ((written = ::write(pipe, &request, 1)) < 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(pipe);
+    // A full pipe holds requests the running copy has yet to read: one more would add nothing.
+    if (written < 0 && error != EAGAIN)
+        throw Error("Cannot write to the request pipe " + requestPipe_.string() + " of the running copy: " +
+                    std::strerror(error));
+}
+
+std::unique_ptr<SingleInstance::Listener> SingleInstance::listen(std::function<void()> raise)
+{
+    if (!first_)
+        throw Error("Only the running copy can listen for requests: another copy holds the lock " + lockFile_.string());
+    // Copies of its own keep the pipe open for the listener, whichever of the two ends first.
+    const int requests = ::fcntl(requestsRead_, F_DUPFD_CLOEXEC, 0);
+    const int wake = requests >= 0 ? ::fcntl(requestsWrite_, F_DUPFD_CLOEXEC, 0) : -1;
+    if (wake < 0) {
+        const std::string reason = systemError();
+        if (requests >= 0)
+            ::close(requests);
+        throw Error("Cannot listen on the request pipe " + requestPipe_.string() + ": " + reason);
+    }
+    return std::unique_ptr<Listener>(new Listener(requests, wake, requestPipe_, std::move(raise)));
+}
+
+SingleInstance::Listener::Listener(int requests, int wake, fs::path pipe, std::function<void()> raise)
+    : requests_(requests), wake_(wake), pipe_(std::move(pipe)), raise_(std::move(raise)), thread_([this] { run(); })
+{
+}
+
+SingleInstance::Listener::~Listener()
+{
+    stopping_ = true;
+    // Any byte ends the wait in read(); should the pipe be full, the reader has bytes to wake on already.
+    const char wake = 's';
+    while (::write(wake_, &wake, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+    ::close(requests_);
+    ::close(wake_);
+}
+
+void SingleInstance::Listener::run()
+{
+    char batch[64];
+    for (;;) {
+        const ssize_t got = ::read(requests_, batch, sizeof batch);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (stopping_)
+            return;
+        // This thread has nobody to hand an error to but the terminal.
+        if (got <= 0) {
+            std::cerr << "Tilegrove: requests from other copies can no longer be read from " << pipe_.string() << ": "
+                      << (got < 0 ? systemError() : std::string("the pipe was closed")) << '\n';
+            return;
+        }
+        try {
+            raise_();
+        } catch (const std::exception& error) {
+            std::cerr << "Tilegrove: " << error.what() << '\n';
+        }
+    }
+}
+
+} // namespace tg
