@@ -5,23 +5,53 @@
 #include "platform/sdl/mixer_sound.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/settings_store.h"
+#include "platform/single_instance.h"
 
 #include <SDL.h>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The folder the program runs from: a first start takes it as the installation folder.
+std::filesystem::path programFolder()
+{
+    const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
+    return base ? std::filesystem::path(base.get()) : std::filesystem::current_path();
+}
+
+// The exit code of a start that found the game already running on the same settings.
+constexpr int exitAlreadyRunning = 3;
+
+} // namespace
 
 int main(int, char**)
 {
     tg::SystemClock clock;
     try {
+        const std::filesystem::path store = tg::SettingsStore::defaultPath();
+        // Two copies on one store would each overwrite the other's settings when they end.
+        tg::SingleInstance instance(store);
+        if (!instance.first()) {
+            instance.askRunningCopyToComeToFront();
+            std::cerr << "Tilegrove is already running; bringing it to the front." << std::endl;
+            return exitAlreadyRunning;
+        }
         tg::SdlBackend backend(clock);
+        const auto raiseRequests = instance.listen([&backend] { backend.requestRaise(); });
         tg::MixerSound sound;
-        return tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), sound});
+        backend.onFirstFramePresented = [&sound] { sound.open(); };
+        return tg::runProgram({backend, clock, store, sound, programFolder()});
     } catch (const std::exception& error) {
-        // Without a display the message box cannot show: the terminal still tells.
-        std::cerr << "Tilegrove: " << error.what() << '\n';
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tilegrove", error.what(), nullptr);
+        // No window can be drawn: the message goes to standard error. Started
+        // from a desktop menu nobody reads that, so SDL's own box is the last resort.
+        std::cerr << "Tilegrove: " << error.what() << std::endl;
+        if (!isatty(STDERR_FILENO))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tilegrove", error.what(), nullptr);
+        return tg::exitStartFailed;
     }
-    return 0;
 }

@@ -3,6 +3,8 @@
 #include "platform/resources.h"
 #include "ui/application.h"
 
+#include <exception>
+
 namespace tg {
 
 TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound)
@@ -19,6 +21,7 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound)
     openBackingLibrary();
     createPlaceholders();
     mapBoardCells(4);
+    loadSettings();
     showBackingPreview();
     loadCardSet();
     savedDisplayMode = app.backend().currentDisplayMode();
@@ -76,9 +79,18 @@ void TForm1::createPlaceholders()
 
 void TForm1::FormClose(ui::Control&)
 {
+    // The libraries and the screen are given back even when saving fails; the error is shown after.
+    std::exception_ptr saveError;
+    try {
+        saveSettings();
+    } catch (...) {
+        saveError = std::current_exception();
+    }
     cardSetLibrary.close();
     backingLibrary.close();
     app().backend().changeDisplayMode(savedDisplayMode);
+    if (saveError)
+        std::rethrow_exception(saveError);
 }
 
 void switchDisplayMode(ui::Backend& display, int width, int height)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     // Card art (art/card_sets.cpp).
     void loadInstallPath();
     void openBackingLibrary();
+    // The set of cardSetIndex after checking every face of it; a stored set
+    // that fails is reported and set 1 taken instead.
     void loadCardSet();
     void showBackingPreview();
 
@@ -74,6 +77,10 @@ public:
     // The Options window's sound switch; on until that window exists.
     bool soundOn();
 
+    // Settings (settings/settings_io.cpp).
+    void loadSettings();
+    void saveSettings();
+
     // Shell (app/main_window.cpp).
     void FormClose(ui::Control& sender);
 
@@ -102,6 +109,12 @@ private:
     void deal(int cells, int copies);
     void completeBoard();
     void buildAppearancePanel();
+    // Card sets: a set is taken only when every face decodes; one that fails
+    // is reported once and passed over from then on.
+    void openCardSet(int index);
+    void browseCardSets(int step);
+    void reportBrokenCardSet(int set, const std::exception& error);
+    std::set<int> brokenCardSets_;
     ui::Picture& pickedCard(int slot) { return *cellSlots[static_cast<std::size_t>(slot)]; }
     void setPickedCard(int slot, ui::Picture& cell) { cellSlots[static_cast<std::size_t>(slot)] = &cell; }
 

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
+#include "settings/first_start.h"
 #include "platform/settings_store.h"
 #include "ui/application.h"
 
@@ -20,12 +21,14 @@ int runProgram(const ProgramServices& services)
     if (services.started)
         services.started(app);
     try {
+        prepareUserSettings(store, services.programFolder);
         app.createWindow<TForm1>(store, services.sound);
-        app.run();
     } catch (const std::exception& error) {
         // An error while the windows are built ends the program after telling the user.
         app.showError(error);
+        return exitStartFailed;
     }
+    app.run();
     return 0;
 }
 

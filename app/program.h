@@ -19,11 +19,18 @@ struct ProgramServices {
     const Clock& clock;
     std::filesystem::path settingsFile;
     Sound& sound;
+    // The folder the program runs from: the installation folder of a first start.
+    std::filesystem::path programFolder;
     // Told the application once it exists: the harness reaches the windows through it.
     std::function<void(ui::Application&)> started = {};
 };
 
-// Always returns 0: the program reports its errors in message boxes.
+// The exit code of a start that failed: a damaged store, a missing or mistyped
+// value, a broken installation, no display.
+inline constexpr int exitStartFailed = 1;
+
+// Returns 0 after a normal end (Exit, Help, a close request, the session's end)
+// and exitStartFailed when the windows could not be built; the error was shown.
 int runProgram(const ProgramServices& services);
 
 } // namespace tg

@@ -51,7 +51,7 @@ public:
         if (!firstFrame_)
             firstFrame_ = Clock::now() - start_;
     }
-    void messageBox(const std::string& title, const std::string& text) override { real_.messageBox(title, text); }
+    void messageShown(const std::string& title, const std::string& text) override { real_.messageShown(title, text); }
     tg::ui::Size textSize(const tg::ui::Font& font, std::string_view text) override { return real_.textSize(font, text); }
     void minimize() override { real_.minimize(); }
     tg::ui::DisplayMode currentDisplayMode() override { return real_.currentDisplayMode(); }

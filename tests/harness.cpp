@@ -2,11 +2,11 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "settings/first_start.h"
+#include "ui/message_box.h"
 #include "platform/error.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace tg::test {
 
@@ -29,28 +29,7 @@ std::filesystem::path builtCardPacks()
 
 void writeInstallerSettings(SettingsStore& store, const std::filesystem::path& installFolder)
 {
-    std::ifstream lines(TG_INSTALLER_SETTINGS);
-    if (!lines)
-        throw Error("Cannot read the installer's settings " TG_INSTALLER_SETTINGS);
-    RegistryKey key(store, settingsKey);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        std::string type;
-        std::string value;
-        if (!(fields >> name >> type >> value) || name.front() == '#')
-            continue;
-        if (key.valueExists(name))
-            continue;
-        if (type == "dword")
-            key.writeInteger(name, std::stoi(value));
-        else if (value == "{install}")
-            key.writeString(name, installFolder.string());
-        else
-            key.writeString(name, value);
-    }
-    key.close();
+    writeInstallationSettings(store, installFolder);
 }
 
 Harness::Harness(HarnessOptions options)
@@ -70,7 +49,8 @@ Harness::Harness(HarnessOptions options)
     if (options.prepare)
         options.prepare(*store_, installFolder_);
     backend_.start([this] {
-        runProgram({backend_, clock_, settingsFile_, sound_, [this](ui::Application& app) { app_ = &app; }});
+        exitCode_ = runProgram(
+            {backend_, clock_, settingsFile_, sound_, installFolder_, [this](ui::Application& app) { app_ = &app; }});
     });
 }
 
@@ -201,6 +181,30 @@ void Harness::sendMessage(ui::MessageKind kind, int key)
 void Harness::advance(std::uint64_t ms)
 {
     backend_.advance(ms);
+}
+
+std::optional<int> Harness::exitCode() const
+{
+    if (running())
+        return std::nullopt;
+    return exitCode_;
+}
+
+bool Harness::messageBoxShowing()
+{
+    const ui::Window* active = app_ && running() ? app_->activeWindow() : nullptr;
+    return active && active->className() == ui::MessageBoxWindow::windowClass && active->visible();
+}
+
+void Harness::dismissMessageBox()
+{
+    if (!messageBoxShowing())
+        throw Error("No message box is showing");
+    ui::Window& box = *app_->activeWindow();
+    ui::Control* ok = box.find("btnOK");
+    const ui::Rect screen = box.screenBounds();
+    pressAt({screen.left + ok->left() + ok->width() / 2, screen.top + ok->top() + ok->height() / 2});
+    releaseAt({screen.left + ok->left() + ok->width() / 2, screen.top + ok->top() + ok->height() / 2});
 }
 
 void Harness::quit()

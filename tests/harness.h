@@ -33,7 +33,8 @@ struct HarnessOptions {
     // The installation folder gets every card pack the build made ("BG.zip",
     // "Set1.zip", ...) but these.
     std::set<std::string> leaveOutPacks;
-    // Whether the settings an installation writes are there.
+    // Whether the settings an installation writes are there before the first
+    // start; without them the program writes them itself.
     bool installerSettings = true;
     // Runs last before the program starts: more settings, damaged packs...
     std::function<void(SettingsStore& store, const std::filesystem::path& installFolder)> prepare;
@@ -70,7 +71,13 @@ public:
     const std::filesystem::path& installFolder() const { return installFolder_; }
     const std::filesystem::path& settingsFile() const { return settingsFile_; }
     SettingsStore& store() { return *store_; }
+    // Every message the program showed in a message box, in order.
     std::vector<RecordedMessageBox> messageBoxes() const { return backend_.messageBoxes(); }
+    // Whether a message box is the active window now, and clicking its OK button.
+    bool messageBoxShowing();
+    void dismissMessageBox();
+    // The program's exit code once it has ended.
+    std::optional<int> exitCode() const;
     HeadlessBackend& backend() { return backend_; }
     // Every sound the program played, by resource name, in order.
     const std::vector<std::string>& soundsPlayed() const { return sound_.played; }
@@ -118,6 +125,7 @@ private:
     RecordingSound sound_;
     std::optional<SettingsStore> store_;
     ui::Application* app_ = nullptr;
+    std::optional<int> exitCode_;
 };
 
 } // namespace tg::test

@@ -1,5 +1,6 @@
 // Start-up, boards and cells, card packs and shutdown of the real program.
 #include "app/main_window.h"
+#include "app/program.h"
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,22 @@ std::vector<std::pair<std::string, std::string>> firstFaces(const std::string& p
     }
     zip_discard(archive);
     return entries;
+}
+
+// A failed start shows one message box naming what failed; once it is
+// dismissed the program ends with the exit code of a failed start.
+void expectFailedStart(Harness& h, const std::vector<std::string>& named)
+{
+    ASSERT_TRUE(h.messageBoxShowing());
+    const auto boxes = h.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Tilegrove");
+    for (const auto& name : named)
+        EXPECT_NE(boxes[0].text.find(name), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(h.app().mainWindow(), nullptr);
+    h.dismissMessageBox();
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), exitStartFailed);
 }
 
 TEST(StartUp, OpensThePacksSwitchesTheDisplayAndDealsTheSmallBoard)
@@ -204,40 +221,41 @@ TEST(CardPacks, BrowsingEverySetLeavesOnePackOpenBesideTheBackings)
     EXPECT_TRUE(openPacks().empty());
 }
 
-TEST(CardPacks, AFaceMissingFromASmallerPackFailsNamingThePackAndThePicture)
+TEST(CardPacks, APictureMissingFromASmallerPackFailsNamingThePackAndThePicture)
 {
-    Harness h({.prepare = [](SettingsStore&, const std::filesystem::path& install) {
-        writePack(install / "Bin" / "Set1.zip", firstFaces("Set1.zip", 10));
-    }});
-    ASSERT_TRUE(h.running());
-    TForm1& form = h.form();
-    auto& cell = h.get<ui::Picture>("img4_1");
-    cell.setTag(10);
-    form.showCardFace(cell);
-    EXPECT_EQ(h.state("img4_1").pictureId, 110);
-    cell.setTag(20);
-    try {
-        form.showCardFace(cell);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        const std::string text = error.what();
-        EXPECT_NE(text.find("120"), std::string::npos) << text;
-        EXPECT_NE(text.find("Set1.zip"), std::string::npos) << text;
+    Harness h;
+    const auto file = h.folder() / "Small.zip";
+    writePack(file, firstFaces("Set1.zip", 10));
+    const CardLibrary library = CardLibrary::open(file, "Bin/Small.zip");
+    EXPECT_EQ(library.loadPicture(110)->id, 110);
+    EXPECT_NO_THROW(library.checkPictures(101, 110));
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { library.loadPicture(120); }, "GIF 120"},
+        {[&] { library.checkPictures(101, 126); }, "GIF 111"},
+    };
+    for (const auto& [load, picture] : cases) {
+        try {
+            load();
+            ADD_FAILURE() << "no error for " << picture;
+        } catch (const Error& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(picture), std::string::npos) << text;
+            EXPECT_NE(text.find("Small.zip"), std::string::npos) << text;
+        }
     }
-    EXPECT_EQ(h.state("img4_1").pictureId, 110);
 }
 
 TEST(CardPacks, ACardWhoseFaceIsMissingIsReportedAndStaysFaceDown)
 {
-    Harness h({.prepare = [](SettingsStore&, const std::filesystem::path& install) {
-        writePack(install / "Bin" / "Set1.zip", firstFaces("Set1.zip", 10));
-    }});
+    Harness h;
     ASSERT_TRUE(h.running());
-    h.get<ui::Picture>("img4_1").setTag(20);
+    // Set 1 has 26 faces: face 40 has no picture.
+    h.get<ui::Picture>("img4_1").setTag(40);
     h.click("img4_1");
     ASSERT_EQ(h.messageBoxes().size(), 1u);
     EXPECT_EQ(h.messageBoxes()[0].title, "Tilegrove");
-    EXPECT_NE(h.messageBoxes()[0].text.find("120"), std::string::npos) << h.messageBoxes()[0].text;
+    EXPECT_NE(h.messageBoxes()[0].text.find("GIF 140"), std::string::npos) << h.messageBoxes()[0].text;
+    h.dismissMessageBox();
     EXPECT_EQ(h.state("img4_1").pictureSource, "Bin/BG.zip");
     EXPECT_EQ(h.form().pickCount, 0);
     // The game runs on: another card turns as usual.
@@ -277,14 +295,8 @@ TEST(StartUp, ABrokenInstallationEndsTheProgramWithAMessageNamingWhatFailed)
                            c.damage(install);
                        storeBefore = fileBytes(store.file());
                    }});
-        EXPECT_FALSE(h.running());
-        const auto boxes = h.messageBoxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "Tilegrove");
-        for (const auto& name : c.named)
-            EXPECT_NE(boxes[0].text.find(name), std::string::npos) << boxes[0].text;
+        expectFailedStart(h, c.named);
         EXPECT_TRUE(h.backend().displayModeChanges().empty());
-        EXPECT_EQ(h.backend().framesPresented(), 0);
         EXPECT_EQ(fileBytes(h.settingsFile()), storeBefore);
     }
 }
@@ -295,18 +307,8 @@ TEST(StartUp, ADamagedSettingsStoreIsNamedAndLeftAsItWas)
     Harness h({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
         std::ofstream(store.file(), std::ios::binary | std::ios::trunc) << garbage;
     }});
-    EXPECT_FALSE(h.running());
-    ASSERT_EQ(h.messageBoxes().size(), 1u);
-    EXPECT_NE(h.messageBoxes()[0].text.find(h.settingsFile().string()), std::string::npos) << h.messageBoxes()[0].text;
+    expectFailedStart(h, {h.settingsFile().string()});
     EXPECT_EQ(fileBytes(h.settingsFile()), garbage);
-}
-
-TEST(StartUp, WithoutAnInstallationFolderThePacksAreLookedForAtTheRoot)
-{
-    Harness h({.installerSettings = false});
-    EXPECT_FALSE(h.running());
-    ASSERT_EQ(h.messageBoxes().size(), 1u);
-    EXPECT_NE(h.messageBoxes()[0].text.find("/Bin/BG.zip"), std::string::npos) << h.messageBoxes()[0].text;
 }
 
 TEST(Shutdown, ClosingReleasesThePacksAndGivesTheDisplayBack)

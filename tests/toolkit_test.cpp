@@ -6,6 +6,7 @@
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/layout.h"
+#include "ui/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,17 @@ struct Rig {
     {
         post(Kind::MouseDown, at);
         post(Kind::MouseUp, at);
+    }
+    // Clicks OK on the message box the loop waits in.
+    void dismissMessageBox()
+    {
+        Window* box = app.activeWindow();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->className(), MessageBoxWindow::windowClass);
+        const Rect screen = box->screenBounds();
+        Control* ok = box->find("btnOK");
+        ASSERT_NE(ok, nullptr);
+        click({screen.left + ok->left() + ok->width() / 2, screen.top + ok->top() + ok->height() / 2});
     }
     void closeRequest() { backend.post(InputEvent{.kind = Kind::Message, .message = {.kind = MessageKind::Close}}); }
 
@@ -329,6 +341,37 @@ TEST(ToolkitRadio, MouseClickChecksARadioAndTogglesACheckBox)
     rig.dispatchClick({20, 105});
     EXPECT_EQ(form.checkedOnes(), "r2 s1 ");
     EXPECT_EQ(log, (Log{"r2 click", "r2 click", "box click", "box click"}));
+}
+
+TEST(ToolkitRadio, OnlyTheLeftButtonChangesAState)
+{
+    // Each press and release: the buttons of the press and of the release.
+    struct Case {
+        MouseButton down;
+        MouseButton up;
+        bool changes;
+    };
+    const Case cases[] = {
+        {MouseButton::Left, MouseButton::Left, true},     {MouseButton::Right, MouseButton::Right, false},
+        {MouseButton::Middle, MouseButton::Middle, false}, {MouseButton::Right, MouseButton::Left, false},
+        {MouseButton::Left, MouseButton::Right, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(buttonName(c.down) + " down, " + buttonName(c.up) + " up");
+        Rig rig;
+        RadioForm form(rig);
+        Log log;
+        form.r1.onMouseDown = logMouse(log, "down");
+        form.r2.onMouseDown = logMouse(log, "down");
+        form.r1.setChecked(true, Notify::No);
+        for (Point at : {Point{20, 45}, Point{20, 105}}) { // r2, then the check box
+            rig.dispatch(Kind::MouseDown, at, c.down);
+            rig.dispatch(Kind::MouseUp, at, c.up);
+        }
+        EXPECT_EQ(form.checkedOnes(), c.changes ? "r2 box " : "r1 ");
+        // The command bound to the press runs whatever the button.
+        EXPECT_EQ(log, Log{"r2 down " + buttonName(c.down) + " 10,5"});
+    }
 }
 
 // ---- Modal windows and nested loops
@@ -674,6 +717,11 @@ TEST(ToolkitErrors, ErrorInAMouseHandlerIsShownAndTheProgramRunsOn)
         EXPECT_EQ(boxes[0].title, "Toolkit Test");
         EXPECT_EQ(boxes[0].text, "The tile is broken");
 
+        // While the box shows, the window beneath takes no clicks.
+        rig.click({250, 50});
+        EXPECT_TRUE(log.empty());
+        rig.dismissMessageBox();
+        EXPECT_EQ(rig.app.activeWindow(), &main);
         rig.click({250, 50});
         EXPECT_EQ(log, Log{"working click"});
         EXPECT_EQ(rig.backend.messageBoxes().size(), 1u);

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "ui/controls.h"
+#include "ui/message_box.h"
 
 #include <algorithm>
 
@@ -65,7 +66,12 @@ void Application::showError(const std::exception& error)
 
 void Application::messageBox(const std::string& text)
 {
-    backend_.messageBox(title_, text);
+    backend_.messageShown(title_, text);
+    // Once the loop has ended no window can show it; the backend has it on record.
+    if (terminated_)
+        return;
+    MessageBoxWindow box(*this, title_, text);
+    box.showModal();
     invalidate();
 }
 
@@ -161,8 +167,12 @@ void Application::dispatch(const InputEvent& event)
         break;
     case InputEvent::Kind::Quit:
         // The session is ending: close the program the way its own Exit does, so nothing is lost.
-        if (Window* main = mainWindow())
+        // A second request while the first is still closing (a message box of the
+        // shutdown) ends the loop at once.
+        if (Window* main = mainWindow(); main && !quitting_) {
+            quitting_ = true;
             guarded([main] { main->close(); });
+        }
         terminate();
         break;
     }
@@ -200,11 +210,13 @@ void Application::dispatchMouse(const InputEvent& event)
     switch (event.kind) {
     case InputEvent::Kind::MouseDown:
         captured_ = target;
+        capturedButton_ = event.button;
         guarded([&] { target->mouseDown(event.button, local); });
         break;
     case InputEvent::Kind::MouseUp: {
-        // A click needs the press to have been on this same control, not beside it or nowhere.
-        const bool pressed = captured_ == target;
+        // A click needs the press to have been on this same control, not beside it or nowhere,
+        // and, as on every desktop, the left button: other buttons only press.
+        const bool pressed = captured_ == target && capturedButton_ == MouseButton::Left && event.button == MouseButton::Left;
         captured_ = nullptr;
         guarded([&] {
             if (target->onMouseUp)

@@ -54,6 +54,7 @@ public:
 
     // The default error handling: a message box titled with the application title.
     void showError(const std::exception& error);
+    // Shows the text in a modal message box and returns when it is dismissed or the program ends.
     void messageBox(const std::string& text);
     // Runs a handler; an error escaping it is shown and the program runs on.
     void guarded(const std::function<void()>& handler);
@@ -83,7 +84,9 @@ private:
     std::vector<Window*> stacking_;
     std::vector<Window*> modalStack_;
     Control* captured_ = nullptr;
+    MouseButton capturedButton_ = MouseButton::Left;
     bool terminated_ = false;
+    bool quitting_ = false;
     bool dirty_ = true;
 };
 

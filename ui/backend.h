@@ -46,8 +46,9 @@ public:
     virtual std::optional<InputEvent> waitEvent(std::optional<std::uint64_t> deadlineMs) = 0;
     // Shows the windows of the application as they are now.
     virtual void present(Application& app) = 0;
-    // Shows a message and returns when the user has dismissed it.
-    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    // Told of every message the application shows in its message box, and of
+    // those it can no longer show once its loop has ended.
+    virtual void messageShown(const std::string& title, const std::string& text) = 0;
     virtual Size textSize(const Font& font, std::string_view text) = 0;
     virtual void minimize() = 0;
     // The mode the program is shown in now: at first the screen's own.

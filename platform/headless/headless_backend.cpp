@@ -47,7 +47,7 @@ void HeadlessBackend::present(ui::Application&)
     ++framesPresented_;
 }
 
-void HeadlessBackend::messageBox(const std::string& title, const std::string& text)
+void HeadlessBackend::messageShown(const std::string& title, const std::string& text)
 {
     std::lock_guard lock(mutex_);
     messageBoxes_.push_back({title, text});
@@ -90,7 +90,7 @@ void HeadlessBackend::start(std::function<void()> program)
         try {
             program();
         } catch (const std::exception& error) {
-            messageBox("uncaught error", error.what());
+            messageShown("uncaught error", error.what());
         }
         // SDL keeps per-thread state (its error text) that only its own threads free by themselves.
         SDL_TLSCleanup();

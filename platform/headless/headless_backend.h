@@ -6,7 +6,8 @@
 // test) posts input and advances time, then waits until the program is idle
 // again, that is, until its loop would sleep. Only one of the two runs at any
 // moment, so the program stays single-threaded in effect and everything it
-// does is deterministic. Message boxes are recorded instead of shown.
+// does is deterministic. Message boxes are toolkit windows like any other;
+// their messages are also recorded.
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "ui/backend.h"
@@ -35,7 +36,7 @@ public:
     // ui::Backend, called on the program's thread.
     std::optional<ui::InputEvent> waitEvent(std::optional<std::uint64_t> deadlineMs) override;
     void present(ui::Application& app) override;
-    void messageBox(const std::string& title, const std::string& text) override;
+    void messageShown(const std::string& title, const std::string& text) override;
     ui::Size textSize(const ui::Font& font, std::string_view text) override;
     void minimize() override;
     ui::DisplayMode currentDisplayMode() override;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 
 namespace tg {
 
@@ -89,6 +90,9 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     if (!renderer_)
         throw Error(std::string("The game window cannot be drawn: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    raiseEvent_ = SDL_RegisterEvents(1);
+    if (raiseEvent_ == static_cast<Uint32>(-1))
+        throw Error(std::string("The game window cannot be brought to the front on request: ") + SDL_GetError());
     if (const char* file = std::getenv("TILEGROVE_SCREENSHOT"))
         screenshotFile_ = file;
 }
@@ -136,6 +140,12 @@ std::optional<ui::InputEvent> SdlBackend::waitEvent(std::optional<std::uint64_t>
 std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    if (event.type == raiseEvent_) {
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
+            SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+        return std::nullopt;
+    }
     switch (event.type) {
     case SDL_QUIT:
         return ui::InputEvent{.kind = ui::InputEvent::Kind::Quit};
@@ -197,6 +207,17 @@ void SdlBackend::present(ui::Application& app)
     if (screenshotFile_)
         saveScreenshot(*screenshotFile_);
     SDL_RenderPresent(renderer_);
+    if (auto firstFrame = std::exchange(onFirstFramePresented, nullptr))
+        firstFrame();
+}
+
+void SdlBackend::requestRaise()
+{
+    // Only the loop's thread may touch the window; SDL_PushEvent is safe from any thread and wakes the loop.
+    SDL_Event event{};
+    event.type = raiseEvent_;
+    if (SDL_PushEvent(&event) < 0)
+        throw Error(std::string("The request to bring the game window to the front was lost: ") + SDL_GetError());
 }
 
 void SdlBackend::saveScreenshot(const std::filesystem::path& file)
@@ -216,9 +237,10 @@ void SdlBackend::saveScreenshot(const std::filesystem::path& file)
     changeDisplayMode(displayMode_);
 }
 
-void SdlBackend::messageBox(const std::string& title, const std::string& text)
+void SdlBackend::messageShown(const std::string& title, const std::string& text)
 {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), shown_ ? window_ : nullptr);
+    // Started from a terminal, or with its output kept by the session, the message is on record.
+    std::cerr << title << ": " << text << std::endl;
 }
 
 ui::Size SdlBackend::textSize(const ui::Font& font, std::string_view text)

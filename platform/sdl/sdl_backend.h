@@ -3,7 +3,8 @@
 // borderless, always-on-top, full-screen-desktop window. The program draws an
 // 800 x 600 canvas that SDL scales to fill the screen with its aspect kept; the
 // display's own mode is never changed, so a crash or a kill leaves it as it was.
-// Text comes from SDL2_ttf, message boxes from SDL's own message box.
+// Text comes from SDL2_ttf. Message boxes are drawn by the toolkit; their
+// messages are also written to standard error.
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "ui/backend.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,7 +42,7 @@ public:
 
     std::optional<ui::InputEvent> waitEvent(std::optional<std::uint64_t> deadlineMs) override;
     void present(ui::Application& app) override;
-    void messageBox(const std::string& title, const std::string& text) override;
+    void messageShown(const std::string& title, const std::string& text) override;
     ui::Size textSize(const ui::Font& font, std::string_view text) override;
     void minimize() override;
     ui::DisplayMode currentDisplayMode() override;
@@ -48,6 +50,14 @@ public:
 
     // Writes the whole frame as last presented, at the window's own size, to a BMP file.
     void saveScreenshot(const std::filesystem::path& file);
+
+    // Called once, right after the first frame is on the screen: for work the
+    // user need not wait for before seeing the game (opening the sound device).
+    std::function<void()> onFirstFramePresented;
+
+    // Asks the event loop to bring the window to the front, restored if it was
+    // minimised: another start of the game wants it. Safe from any thread.
+    void requestRaise();
 
 private:
     std::optional<ui::InputEvent> translate(const void* sdlEvent);
@@ -81,6 +91,7 @@ private:
     ui::DisplayMode screenMode_;
     ui::DisplayMode displayMode_;
     bool shown_ = false;
+    std::uint32_t raiseEvent_ = 0;
 };
 
 } // namespace tg

@@ -1,0 +1,20 @@
+#pragma once
+// The installation's step, done by the program itself: a package installs the
+// program once, and each user's settings are written on that user's first start.
+#include "platform/settings_store.h"
+
+#include <filesystem>
+
+namespace tg {
+
+// When the settings key holds no values yet, writes every value an
+// installation writes, with its defaults; an existing value is never
+// overwritten. "InstallPath" becomes programFolder whenever the stored one is
+// missing or holds no card backings (an installation moved or rebuilt). A
+// mistyped "InstallPath" is left for the start-up to report.
+void prepareUserSettings(SettingsStore& store, const std::filesystem::path& programFolder);
+
+// Writes the installation's values that are missing, "InstallPath" as installFolder.
+void writeInstallationSettings(SettingsStore& store, const std::filesystem::path& installFolder);
+
+} // namespace tg

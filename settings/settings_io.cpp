@@ -1,0 +1,84 @@
+// Loading the main window's settings at start-up and saving them when it closes.
+// The live value of every setting is its control; the store copies them in and out.
+#include "app/main_window.h"
+
+#include <array>
+
+namespace tg {
+
+namespace {
+
+struct GameValue {
+    const char* name;
+    const char* radio;
+    GameKind kind;
+};
+
+constexpr std::array<GameValue, 3> gameValues{{
+    {"Pairs", "rbPairs", GameKind::Pairs},
+    {"Match4", "rbMatch4", GameKind::Match4},
+    {"Steps", "rbSteps", GameKind::Steps},
+}};
+
+// A board size is stored under its cell count: "4", "12", "16", "36".
+std::string boardValueName(const BoardGeometry& board)
+{
+    return std::to_string(board.cells);
+}
+
+} // namespace
+
+void TForm1::loadSettings()
+{
+    RegistryKey key(store_, settingsKey);
+    if (key.valueExists("Set"))
+        cardSetIndex = key.readInteger("Set");
+    if (key.valueExists("Back"))
+        backingId = key.readInteger("Back");
+    if (key.valueExists("Color")) {
+        const ui::Color color{static_cast<std::uint32_t>(key.readInteger("Color"))};
+        get<ui::Shape>("shpCurColor").setBrushColor(color);
+        for (const BoardGeometry& board : boards())
+            get<ui::Panel>(board.panel).setColor(color);
+    }
+    for (const BoardGeometry& board : boards()) {
+        const std::string name = boardValueName(board);
+        if (!key.valueExists(name))
+            continue;
+        auto& radio = get<ui::RadioButton>(board.sizeRadio);
+        radio.setChecked(key.readBool(name), ui::Notify::No);
+        if (!radio.checked())
+            continue;
+        mapBoardCells(board.cells);
+        for (const BoardGeometry& other : boards())
+            get<ui::Panel>(other.panel).setVisible(other.cells == board.cells);
+    }
+    for (const GameValue& game : gameValues) {
+        if (!key.valueExists(game.name))
+            continue;
+        auto& radio = get<ui::RadioButton>(game.radio);
+        radio.setChecked(key.readBool(game.name), ui::Notify::No);
+        if (radio.checked())
+            applyGameKind(game.kind);
+    }
+    get<ui::RadioButton>("rbAniOn").setChecked(key.readBool("Ani"), ui::Notify::No);
+    if (!get<ui::RadioButton>("rbAniOn").checked())
+        get<ui::RadioButton>("rbAniOff").setChecked(true, ui::Notify::No);
+    key.close();
+}
+
+void TForm1::saveSettings()
+{
+    RegistryKey key(store_, settingsKey);
+    key.writeInteger("Set", cardSetIndex);
+    key.writeInteger("Back", backingId);
+    key.writeInteger("Color", static_cast<std::int32_t>(get<ui::Shape>("shpCurColor").brushColor().value));
+    for (const BoardGeometry& board : boards())
+        key.writeBool(boardValueName(board), get<ui::RadioButton>(board.sizeRadio).checked());
+    for (const GameValue& game : gameValues)
+        key.writeBool(game.name, get<ui::RadioButton>(game.radio).checked());
+    key.writeBool("Ani", get<ui::RadioButton>("rbAniOn").checked());
+    key.close();
+}
+
+} // namespace tg
