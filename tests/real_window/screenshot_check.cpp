@@ -19,6 +19,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <cstring>
 #include <iostream>
 #include <functional>
@@ -72,9 +74,23 @@ int main(int argc, char** argv)
     tg::HeadlessBackend backend(clock);
     tg::RecordingSound sound;
     tg::ui::Application* app = nullptr;
+    // A copy of the real program's store: this second run must not save over what the real one saves.
+    const std::filesystem::path store = tg::SettingsStore::defaultPath();
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("screenshot-check-" + std::to_string(getpid()) + ".db");
+    std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
     backend.start([&] {
-        tg::runProgram({backend, clock, tg::SettingsStore::defaultPath(), sound, [&](tg::ui::Application& started) { app = &started; }});
+        // The real program ran first and left its installation folder in the store.
+        tg::runProgram({backend, clock, copy, sound, {}, [&](tg::ui::Application& started) { app = &started; }});
     });
+    struct RemoveCopy {
+        tg::HeadlessBackend& backend;
+        std::filesystem::path file;
+        ~RemoveCopy()
+        {
+            backend.stop();
+            std::filesystem::remove(file);
+        }
+    } removeCopy{backend, copy};
     if (backend.ended() || !app || !app->mainWindow()) {
         for (const auto& box : backend.messageBoxes())
             std::cerr << "the program did not start: " << box.text << '\n';

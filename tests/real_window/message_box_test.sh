@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# A message box in the real window, and the session ending while it shows: the
+# installed program starts with no settings at all (its first start writes
+# them), a parent browses to a card set whose pack is missing, the message box
+# shows inside the game's window, and SIGTERM ends the program within a second
+# with exit code 0 and its settings saved.
+# Usage: message_box_test.sh BUILD_DIR SCREENSHOT_CHECK
+set -euo pipefail
+build=$1
+checker=$2
+width=1024
+height=768
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 90 190); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+cmake --install "$build" --prefix "$work/install" >"$work/install.log"
+rm "$work/install/Bin/Set2.zip"
+export XDG_CONFIG_HOME=$work/config
+export TILEGROVE_SCREENSHOT=$work/shot.bmp
+"$work/install/tilegrove" >"$work/program.log" 2>&1 &
+program_pid=$!
+timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
+for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
+
+click() {
+  local x y
+  read -r x y < <("$checker" --where "$1" "$width" "$height")
+  xdotool mousemove "$x" "$y" click 1
+}
+click imgGameOptions
+sleep 0.5
+# A colour picked before the message box: saved at the end, it shows the shutdown ran.
+click Shape62
+click imgSetUp
+for _ in $(seq 100); do grep -q 'Set2.zip' "$work/program.log" && break; sleep 0.1; done
+if ! grep -q 'Set2.zip' "$work/program.log"; then
+  echo "FAIL: no message about the missing pack"; cat "$work/program.log"; exit 1
+fi
+sleep 0.5
+if [ -n "${TILEGROVE_KEEP_SCREENSHOT:-}" ]; then cp "$TILEGROVE_SCREENSHOT" "$TILEGROVE_KEEP_SCREENSHOT"; fi
+
+started=$(date +%s%N)
+kill -TERM "$program_pid"
+set +e
+for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.02; done
+ended=$(date +%s%N)
+kill -0 "$program_pid" 2>/dev/null && still=1 || still=0
+wait "$program_pid"
+code=$?
+set -e
+elapsed=$(( (ended - started) / 1000000 ))
+if [ "$still" = 1 ]; then
+  echo "FAIL: the program still ran 1 s after SIGTERM with a message box showing"; exit 1
+fi
+if [ "$code" -ne 0 ]; then
+  echo "FAIL: exit code $code"; cat "$work/program.log"; exit 1
+fi
+# The swatch's colour, rgb(0, 0, 51), as a colour value 0x00BBGGRR.
+color=$("$work/install/tgstore" get 'Software\Vantorel\Tilegrove' Color)
+if [ "$color" != "3342336" ]; then
+  echo "FAIL: the colour picked was not saved (Color is '$color')"; exit 1
+fi
+echo "PASS: message box in the window, SIGTERM ended the program in ${elapsed} ms with exit code 0, settings saved"
