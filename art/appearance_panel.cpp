@@ -1,6 +1,7 @@
 // The appearance panel: card set, backing, board colour, game and endings.
 #include "app/main_window.h"
 
+#include "platform/error.h"
 #include "ui/application.h"
 
 namespace tg {
@@ -74,14 +75,34 @@ void TForm1::buildAppearancePanel()
 
 void TForm1::lblSetUpMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
-    cardSetIndex = cardSetIndex + 1 > lastCardSet ? 1 : cardSetIndex + 1;
-    loadCardSet();
+    browseCardSets(1);
 }
 
 void TForm1::lblSetDownMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
-    cardSetIndex = cardSetIndex - 1 < 1 ? lastCardSet : cardSetIndex - 1;
-    loadCardSet();
+    browseCardSets(-1);
+}
+
+void TForm1::browseCardSets(int step)
+{
+    // Every other set is tried at most once; with none that opens, the set in use stays.
+    int candidate = cardSetIndex;
+    for (int tried = 0; tried < lastCardSet; ++tried) {
+        if (step > 0)
+            candidate = candidate + 1 > lastCardSet ? 1 : candidate + 1;
+        else
+            candidate = candidate - 1 < 1 ? lastCardSet : candidate - 1;
+        if (candidate == cardSetIndex)
+            return;
+        if (brokenCardSets_.contains(candidate))
+            continue;
+        try {
+            openCardSet(candidate);
+            return;
+        } catch (const Error& error) {
+            reportBrokenCardSet(candidate, error);
+        }
+    }
 }
 
 void TForm1::lblBGUpMouseDown(ui::Control&, ui::MouseButton, ui::Point)

@@ -100,6 +100,12 @@ GraphicPtr CardLibrary::loadPicture(int id) const
     return std::make_shared<const Graphic>(decodeGif(bytes, sourceName_, id));
 }
 
+void CardLibrary::checkPictures(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        loadPicture(id);
+}
+
 std::filesystem::path libraryPath(const std::string& installPath, const std::string& fileName)
 {
     // An empty installation folder puts the packs at the root, as the path is built by joining texts.

@@ -33,6 +33,9 @@ public:
     // The picture with that id, decoded; an error naming the pack and the id
     // when the pack is closed, lacks it, or holds it damaged.
     GraphicPtr loadPicture(int id) const;
+    // Decodes every picture from firstId to lastId, keeping none of them; the
+    // first one that cannot be loaded raises its error.
+    void checkPictures(int firstId, int lastId) const;
 
 private:
     zip_t* archive_ = nullptr;

@@ -1,6 +1,9 @@
 // Finding and opening the card packs, and the two previews of the appearance panel.
 #include "app/main_window.h"
 
+#include "platform/error.h"
+#include "ui/application.h"
+
 #include <array>
 
 namespace tg {
@@ -9,6 +12,13 @@ namespace {
 
 // Faces of each card set, by set number.
 constexpr std::array<int, 18> faceCounts{26, 20, 25, 18, 19, 24, 22, 24, 18, 18, 52, 18, 47, 30, 19, 22, 38, 26};
+constexpr int firstFaceId = 101;
+
+// The pack a set number opens: a number out of range opens set 1.
+int packNumber(int index)
+{
+    return index >= 1 && index <= static_cast<int>(faceCounts.size()) ? index : 1;
+}
 
 } // namespace
 
@@ -26,13 +36,39 @@ void TForm1::openBackingLibrary()
 
 void TForm1::loadCardSet()
 {
-    // A set number out of range opens set 1; the number itself stays as it is.
-    const int set = cardSetIndex >= 1 && cardSetIndex <= static_cast<int>(faceCounts.size()) ? cardSetIndex : 1;
-    faceCount = faceCounts[static_cast<std::size_t>(set - 1)];
-    cardSetLibrary.close();
+    try {
+        openCardSet(cardSetIndex);
+    } catch (const Error& error) {
+        // Set 1 is where a failing set falls back to; when it fails itself the start fails.
+        const int set = packNumber(cardSetIndex);
+        if (set == 1)
+            throw;
+        reportBrokenCardSet(set, error);
+        cardSetIndex = 1;
+        openCardSet(cardSetIndex);
+    }
+}
+
+void TForm1::openCardSet(int index)
+{
+    // The set in use stays open, counted and previewed until the new one has
+    // proved that every face of it decodes, so no dealt card can fail to turn.
+    const int set = packNumber(index);
+    const int faces = faceCounts[static_cast<std::size_t>(set - 1)];
     const std::string file = "Set" + std::to_string(set) + ".zip";
-    cardSetLibrary = CardLibrary::open(libraryPath(installPath, file), "Bin/" + file);
-    get<ui::Picture>("imgSet").setGraphic(cardSetLibrary.loadPicture(101));
+    CardLibrary library = CardLibrary::open(libraryPath(installPath, file), "Bin/" + file);
+    library.checkPictures(firstFaceId, firstFaceId + faces - 1);
+    GraphicPtr preview = library.loadPicture(firstFaceId);
+    cardSetLibrary = std::move(library);
+    cardSetIndex = index;
+    faceCount = faces;
+    get<ui::Picture>("imgSet").setGraphic(std::move(preview));
+}
+
+void TForm1::reportBrokenCardSet(int set, const std::exception& error)
+{
+    if (brokenCardSets_.insert(set).second)
+        app().showError(error);
 }
 
 void TForm1::showBackingPreview()

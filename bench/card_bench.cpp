@@ -1,5 +1,6 @@
 // Loading one card picture as a cell does it: the lookup in the card pack,
-// reading the entry, decoding the GIF; and stretching it to a cell's size.
+// reading the entry, decoding the GIF; checking a whole set when it is opened;
+// and stretching a picture to a cell's size.
 #include "art/card_library.h"
 
 #include <SDL.h>
@@ -30,6 +31,20 @@ void LoadBacking(benchmark::State& state)
         benchmark::DoNotOptimize(library.loadPicture(101));
 }
 BENCHMARK(LoadBacking);
+
+// Opening a card set checks that every face decodes: set 1 (26 faces) is the
+// one a first start opens, set 11 (52 faces) the largest.
+void OpenAndCheckCardSet(benchmark::State& state)
+{
+    const int set = static_cast<int>(state.range(0));
+    const int faces = static_cast<int>(state.range(1));
+    const std::string file = "Set" + std::to_string(set) + ".zip";
+    for (auto _ : state) {
+        const tg::CardLibrary library = openSet(file.c_str());
+        library.checkPictures(101, 100 + faces);
+    }
+}
+BENCHMARK(OpenAndCheckCardSet)->Args({1, 26})->Args({11, 52})->Unit(benchmark::kMillisecond);
 
 // The largest cell (180 x 240), scaled in software as the renderer does.
 void StretchCardToCell(benchmark::State& state)

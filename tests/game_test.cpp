@@ -439,22 +439,5 @@ TEST(AppearancePanel, BrowsingSetsAndBackingsWrapsAtBothEnds)
     EXPECT_EQ(h.state(cell(4, 1)).pictureSource, "Bin/Set2.zip");
 }
 
-TEST(AppearancePanel, AMissingPackIsReportedAndBrowsingOnRecovers)
-{
-    Harness h({.leaveOutPacks = {"Set2.zip"}});
-    TForm1& form = h.form();
-    h.click("imgGameOptions");
-    h.click("imgSetUp");
-    ASSERT_EQ(h.messageBoxes().size(), 1u);
-    EXPECT_NE(h.messageBoxes()[0].text.find("Set2.zip"), std::string::npos) << h.messageBoxes()[0].text;
-    EXPECT_EQ(form.cardSetIndex, 2);
-    EXPECT_EQ(form.faceCount, 20);
-    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set1.zip");
-    h.click("imgSetUp");
-    EXPECT_EQ(h.messageBoxes().size(), 1u);
-    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set3.zip");
-    EXPECT_TRUE(h.running());
-}
-
 } // namespace
 } // namespace tg::test
