@@ -1,0 +1,113 @@
+// How the program ends: 0 after a normal end, exitStartFailed after a start
+// that failed, with the message on standard error where no window can show it.
+#include "app/main_window.h"
+#include "app/program.h"
+#include "tests/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace tg::test {
+namespace {
+
+TEST(ExitCodes, ANormalEndIsZeroAndAFailedStartIsNot)
+{
+    struct Case {
+        const char* what;
+        HarnessOptions options;
+        std::function<void(Harness&)> end;
+        int code;
+    };
+    const auto damageStore = [](SettingsStore& store, const std::filesystem::path&) {
+        std::ofstream(store.file(), std::ios::binary | std::ios::trunc) << "not a store";
+    };
+    const auto dropAni = [](SettingsStore& store, const std::filesystem::path& install) {
+        RegistryKey key(store, settingsKey);
+        key.writeString("InstallPath", install.string());
+        key.writeInteger("Sound", 1);
+        key.close();
+    };
+    const auto mistypeAni = [](SettingsStore& store, const std::filesystem::path&) {
+        RegistryKey key(store, settingsKey);
+        key.writeString("Ani", "yes");
+        key.close();
+    };
+    const auto dismiss = [](Harness& h) {
+        ASSERT_TRUE(h.messageBoxShowing());
+        h.dismissMessageBox();
+    };
+    const Case cases[] = {
+        {"a close request", {}, [](Harness& h) { h.sendMessage(ui::MessageKind::Close); }, 0},
+        {"the session's end", {}, [](Harness& h) { h.quit(); }, 0},
+        {"the session's end during a message box",
+         {.leaveOutPacks = {"Set2.zip"}},
+         [](Harness& h) {
+             h.click("imgGameOptions");
+             h.click("imgSetUp");
+             ASSERT_TRUE(h.messageBoxShowing());
+             h.quit();
+         },
+         0},
+        {"a damaged store", {.prepare = damageStore}, dismiss, exitStartFailed},
+        {"a missing required value", {.installerSettings = false, .prepare = dropAni}, dismiss, exitStartFailed},
+        {"a mistyped value", {.prepare = mistypeAni}, dismiss, exitStartFailed},
+        {"no card backings", {.leaveOutPacks = {"BG.zip"}}, dismiss, exitStartFailed},
+        {"the session's end during the start-up's message box", {.leaveOutPacks = {"BG.zip"}}, [](Harness& h) { h.quit(); },
+         exitStartFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h(c.options);
+        c.end(h);
+        EXPECT_FALSE(h.running());
+        EXPECT_EQ(h.exitCode(), c.code);
+    }
+}
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ExitCodes, WithoutADisplayTheProgramSaysSoOnStandardErrorAndFails)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("tilegrove-nodisplay-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string err = (folder / "err").string();
+    std::vector<std::string> env{"HOME=" + folder.string(), "XDG_CONFIG_HOME=" + (folder / "config").string(),
+                                 "XDG_RUNTIME_DIR=" + folder.string(), "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& word : env)
+        envp.push_back(word.data());
+    envp.push_back(nullptr);
+    std::string program = TG_TILEGROVE_PATH;
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exitStartFailed);
+    const std::string said = fileText(err);
+    EXPECT_NE(said.find("No display"), std::string::npos) << said;
+    // Nothing was written for a start that could not show the game.
+    EXPECT_FALSE(std::filesystem::exists(folder / "config" / "tilegrove" / "settings.db"));
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace tg::test
