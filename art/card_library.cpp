@@ -97,7 +97,7 @@ GraphicPtr CardLibrary::loadPicture(int id) const
     zip_fclose(stream);
     if (read != static_cast<zip_int64_t>(bytes.size()) || more != 0)
         throw Error(what + " in the card pack " + file_.string() + " is damaged (" + streamError + ")");
-    return std::make_shared<const Graphic>(decodeGif(bytes, sourceName_, id));
+    return std::make_shared<const Graphic>(decodeGif(bytes, kCardPictureLimits, sourceName_, id));
 }
 
 void CardLibrary::checkPictures(int firstId, int lastId) const

@@ -18,12 +18,9 @@ namespace tg {
 
 namespace {
 
-constexpr int kMaxSide = 4096;
+constexpr int kMaxBmpSide = 4096;
 // Disposal method 0: the file says nothing, and the frame stays like method 1.
 constexpr int kDisposalNotGiven = 0;
-// Frames are kept as whole canvases, so many frames on a big screen add up
-// quickly; one picture may hold at most 256 MiB of pixels.
-constexpr std::uint64_t kMaxTotalPixels = std::uint64_t{1} << 26;
 
 // Which picture a decoder or encoder is working on, for its error messages.
 struct PictureRef {
@@ -47,10 +44,10 @@ struct PictureRef {
         throw Error(label() + " cannot be written as a GIF (" + why + ")");
     }
 
-    [[noreturn]] void tooLarge(int width, int height) const {
-        throw Error(label() + " is too large (" + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels; at most " + std::to_string(kMaxSide) +
-                    " x " + std::to_string(kMaxSide) + " are allowed)");
+    [[noreturn]] void tooLarge(const std::string& what, int width, int height, int maxSide) const {
+        throw Error(label() + " is too large (" + what + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels; at most " + std::to_string(maxSide) +
+                    " x " + std::to_string(maxSide) + " are allowed)");
     }
 };
 
@@ -110,49 +107,24 @@ struct GifReadCloser {
 
 class GifDecoder {
 public:
-    GifDecoder(std::span<const std::uint8_t> bytes, const PictureRef& ref)
-        : ref_(ref), reader_{bytes} {}
+    GifDecoder(std::span<const std::uint8_t> bytes, const GifLimits& limits, const PictureRef& ref)
+        : ref_(ref), limits_(limits), bytes_(bytes) {}
 
     Graphic decode() {
-        if (reader_.bytes.empty()) {
+        if (bytes_.empty()) {
             ref_.invalid("no data");
         }
-        int error = D_GIF_SUCCEEDED;
-        gif_.reset(DGifOpen(&reader_, readFromMemory, &error));
-        if (!gif_) {
-            ref_.invalid(gifErrorReason(error));
-        }
-        const int width = gif_->SWidth;
-        const int height = gif_->SHeight;
-        if (width <= 0 || height <= 0) {
-            ref_.invalid("the screen is " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels");
-        }
-        if (width > kMaxSide || height > kMaxSide) {
-            ref_.tooLarge(width, height);
-        }
-        graphic_.width = width;
-        graphic_.height = height;
-        canvas_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-
-        for (;;) {
-            GifRecordType type = UNDEFINED_RECORD_TYPE;
-            if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR) {
-                failFromGiflib();
-            }
-            if (type == TERMINATE_RECORD_TYPE) {
-                break;
-            }
+        const std::size_t frameCount = survey();
+        open();
+        graphic_.width = gif_->SWidth;
+        graphic_.height = gif_->SHeight;
+        graphic_.frames.reserve(frameCount);
+        for (GifRecordType type = nextRecord(); type != TERMINATE_RECORD_TYPE; type = nextRecord()) {
             if (type == IMAGE_DESC_RECORD_TYPE) {
                 readImage();
-            } else if (type == EXTENSION_RECORD_TYPE) {
-                readExtension();
             } else {
-                ref_.invalid("unknown block type");
+                readExtension();
             }
-        }
-        if (graphic_.frames.empty()) {
-            ref_.invalid("it holds no image");
         }
         graphic_.loopCount = loopCount_.value_or(1);
         return std::move(graphic_);
@@ -161,7 +133,92 @@ public:
 private:
     [[noreturn]] void failFromGiflib() const { ref_.invalid(gifErrorReason(gif_->Error)); }
 
-    std::string frameName() const { return "frame " + std::to_string(graphic_.frames.size() + 1); }
+    static std::string frameName(std::size_t number) { return "frame " + std::to_string(number); }
+
+    std::string nextFrameName() const { return frameName(graphic_.frames.size() + 1); }
+
+    void open() {
+        gif_.reset();
+        reader_ = MemoryReader{bytes_};
+        int error = D_GIF_SUCCEEDED;
+        gif_.reset(DGifOpen(&reader_, readFromMemory, &error));
+        if (!gif_) {
+            ref_.invalid(gifErrorReason(error));
+        }
+    }
+
+    GifRecordType nextRecord() {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR) {
+            failFromGiflib();
+        }
+        if (type != TERMINATE_RECORD_TYPE && type != IMAGE_DESC_RECORD_TYPE &&
+            type != EXTENSION_RECORD_TYPE) {
+            ref_.invalid("unknown block type");
+        }
+        return type;
+    }
+
+    // Walks the blocks without decoding or keeping any pixels, so that a file
+    // asking for more than the limits is refused before its canvas and
+    // frames take memory. Returns how many frames the file holds.
+    std::size_t survey() {
+        open();
+        const int width = gif_->SWidth;
+        const int height = gif_->SHeight;
+        if (width <= 0 || height <= 0) {
+            ref_.invalid("the screen is " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels");
+        }
+        if (width > limits_.maxSide || height > limits_.maxSide) {
+            ref_.tooLarge("", width, height, limits_.maxSide);
+        }
+        std::size_t frames = 0;
+        for (GifRecordType type = nextRecord(); type != TERMINATE_RECORD_TYPE; type = nextRecord()) {
+            if (type == EXTENSION_RECORD_TYPE) {
+                int code = 0;
+                GifByteType* block = nullptr;
+                if (DGifGetExtension(gif_.get(), &code, &block) == GIF_ERROR) {
+                    failFromGiflib();
+                }
+                skipSubBlocks(block, DGifGetExtensionNext);
+                continue;
+            }
+            if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) {
+                failFromGiflib();
+            }
+            ++frames;
+            if (frames > static_cast<std::size_t>(limits_.maxFrames)) {
+                throw Error(ref_.label() + " is too large (more than " +
+                            std::to_string(limits_.maxFrames) + " frames)");
+            }
+            const GifImageDesc& desc = gif_->Image;
+            if (desc.Width <= 0 || desc.Height <= 0) {
+                ref_.invalid(frameName(frames) + " has no pixels");
+            }
+            if (desc.Width > limits_.maxSide || desc.Height > limits_.maxSide) {
+                ref_.tooLarge(frameName(frames) + " is ", desc.Width, desc.Height, limits_.maxSide);
+            }
+            int codeSize = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetCode(gif_.get(), &codeSize, &block) == GIF_ERROR) {
+                failFromGiflib();
+            }
+            skipSubBlocks(block, DGifGetCodeNext);
+        }
+        if (frames == 0) {
+            ref_.invalid("it holds no image");
+        }
+        return frames;
+    }
+
+    void skipSubBlocks(GifByteType* block, int (*next)(GifFileType*, GifByteType**)) {
+        while (block != nullptr) {
+            if (next(gif_.get(), &block) == GIF_ERROR) {
+                failFromGiflib();
+            }
+        }
+    }
 
     void readExtension() {
         int code = 0;
@@ -172,7 +229,7 @@ private:
         if (code == GRAPHICS_EXT_FUNC_CODE) {
             if (block == nullptr ||
                 DGifExtensionToGCB(block[0], block + 1, &control_) == GIF_ERROR) {
-                ref_.invalid("malformed graphic control extension before " + frameName());
+                ref_.invalid("malformed graphic control extension before " + nextFrameName());
             }
         }
         const bool loopExtension = code == APPLICATION_EXT_FUNC_CODE && block != nullptr &&
@@ -192,6 +249,7 @@ private:
         }
     }
 
+    // The survey has already checked this frame's size against the limits.
     void readImage() {
         if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) {
             failFromGiflib();
@@ -201,33 +259,44 @@ private:
         const int top = desc.Top;
         const int width = desc.Width;
         const int height = desc.Height;
-        if (width <= 0 || height <= 0) {
-            ref_.invalid(frameName() + " has no pixels");
-        }
-        if (left < 0 || top < 0 || left + width > graphic_.width ||
-            top + height > graphic_.height) {
-            ref_.invalid(frameName() + " (" + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels at " + std::to_string(left) + "," +
-                         std::to_string(top) + ") reaches outside the " +
-                         std::to_string(graphic_.width) + " x " + std::to_string(graphic_.height) +
-                         " screen");
-        }
         const ColorMapObject* colours = desc.ColorMap != nullptr ? desc.ColorMap : gif_->SColorMap;
         if (colours == nullptr || colours->Colors == nullptr) {
-            ref_.invalid(frameName() + " has no colour map");
+            ref_.invalid(nextFrameName() + " has no colour map");
         }
-        const std::uint64_t framePixels = canvas_.size();
-        if ((graphic_.frames.size() + 1) * framePixels > kMaxTotalPixels) {
-            throw Error(ref_.label() + " is too large (more than " +
-                        std::to_string(kMaxTotalPixels) + " pixels in all its frames)");
+        if (canvas_.empty()) {
+            canvas_.assign(static_cast<std::size_t>(graphic_.width) *
+                               static_cast<std::size_t>(graphic_.height),
+                           0u);
         }
+        // The part of the frame on the screen; the rest is read and dropped,
+        // as browsers do.
+        const int shownWidth = std::clamp(graphic_.width - left, 0, width);
+        const int shownHeight = shownWidth > 0 ? std::clamp(graphic_.height - top, 0, height) : 0;
+        auto screenRow = [&](int row) {
+            return canvas_.data() + static_cast<std::size_t>(top + row) * graphic_.width + left;
+        };
 
-        std::vector<GifPixelType> indices(static_cast<std::size_t>(width) *
-                                          static_cast<std::size_t>(height));
+        std::vector<std::uint32_t> beforeFrame;
+        if (control_.DisposalMode == DISPOSE_PREVIOUS) {
+            beforeFrame = canvas_;
+        }
+        std::vector<GifPixelType> line(static_cast<std::size_t>(width));
         auto readRow = [&](int row) {
-            GifPixelType* line = indices.data() + static_cast<std::size_t>(row) * width;
-            if (DGifGetLine(gif_.get(), line, width) == GIF_ERROR) {
+            if (DGifGetLine(gif_.get(), line.data(), width) == GIF_ERROR) {
                 failFromGiflib();
+            }
+            if (row >= shownHeight) {
+                return;
+            }
+            std::uint32_t* target = screenRow(row);
+            for (int column = 0; column < shownWidth; ++column) {
+                const int index = line[static_cast<std::size_t>(column)];
+                // An index past the end of the colour map is damage, not
+                // colour: showing it see-through hides it best.
+                if (index == control_.TransparentColor || index >= colours->ColorCount) {
+                    continue;
+                }
+                target[column] = opaque(colours->Colors[index]);
             }
         };
         if (desc.Interlace) {
@@ -242,34 +311,13 @@ private:
                 readRow(row);
             }
         }
-
-        std::vector<std::uint32_t> beforeFrame;
-        if (control_.DisposalMode == DISPOSE_PREVIOUS) {
-            beforeFrame = canvas_;
-        }
-        for (int row = 0; row < height; ++row) {
-            const GifPixelType* line = indices.data() + static_cast<std::size_t>(row) * width;
-            std::uint32_t* target = canvas_.data() +
-                                    static_cast<std::size_t>(top + row) * graphic_.width + left;
-            for (int column = 0; column < width; ++column) {
-                const int index = line[column];
-                // An index past the end of the colour map is damage, not
-                // colour: showing it see-through hides it best.
-                if (index == control_.TransparentColor || index >= colours->ColorCount) {
-                    continue;
-                }
-                target[column] = opaque(colours->Colors[index]);
-            }
-        }
         graphic_.frames.push_back({canvas_, control_.DelayTime * 10});
 
         // Cleared to transparent rather than to the background colour, as
         // browsers do: that is how the artists saw their pictures.
         if (control_.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int row = 0; row < height; ++row) {
-                std::uint32_t* target = canvas_.data() +
-                                        static_cast<std::size_t>(top + row) * graphic_.width + left;
-                std::fill_n(target, width, 0u);
+            for (int row = 0; row < shownHeight; ++row) {
+                std::fill_n(screenRow(row), shownWidth, 0u);
             }
         } else if (control_.DisposalMode == DISPOSE_PREVIOUS) {
             canvas_ = std::move(beforeFrame);
@@ -278,9 +326,12 @@ private:
     }
 
     const PictureRef& ref_;
+    const GifLimits limits_;
+    const std::span<const std::uint8_t> bytes_;
     MemoryReader reader_;
     std::unique_ptr<GifFileType, GifReadCloser> gif_;
     Graphic graphic_;
+    // Allocated with the first frame, never from the screen size alone.
     std::vector<std::uint32_t> canvas_;
     // A graphic control extension applies to the one image that follows it.
     GraphicsControlBlock control_{kDisposalNotGiven, false, 0, NO_TRANSPARENT_COLOR};
@@ -481,10 +532,10 @@ std::uint32_t readLe(std::span<const std::uint8_t> bytes, std::size_t offset, in
 
 } // namespace
 
-Graphic decodeGif(std::span<const std::uint8_t> bytes, const std::string& source, int id,
-                  const std::string& name) {
+Graphic decodeGif(std::span<const std::uint8_t> bytes, const GifLimits& limits,
+                  const std::string& source, int id, const std::string& name) {
     const PictureRef ref{"GIF", source, id, name};
-    Graphic graphic = GifDecoder(bytes, ref).decode();
+    Graphic graphic = GifDecoder(bytes, limits, ref).decode();
     graphic.source = source;
     graphic.id = id;
     graphic.name = name;
@@ -520,9 +571,9 @@ Graphic decodeBmp(std::span<const std::uint8_t> bytes, const std::string& source
         ref.invalid("the image is " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels");
     }
-    if (width > kMaxSide || height > kMaxSide) {
-        ref.tooLarge(static_cast<int>(std::min<std::int64_t>(width, INT_MAX)),
-                     static_cast<int>(std::min<std::int64_t>(height, INT_MAX)));
+    if (width > kMaxBmpSide || height > kMaxBmpSide) {
+        ref.tooLarge("", static_cast<int>(std::min<std::int64_t>(width, INT_MAX)),
+                     static_cast<int>(std::min<std::int64_t>(height, INT_MAX)), kMaxBmpSide);
     }
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         ref.invalid("the file is larger than 2 GiB");

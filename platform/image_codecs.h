@@ -11,14 +11,30 @@
 
 namespace tg {
 
+// How much one GIF may ask of the decoder, chosen by the caller for the job:
+// the screen and every frame at most maxSide pixels each way, at most
+// maxFrames frames. Frames are kept as whole canvases, so a picture within
+// the limits takes at most maxSide * maxSide * maxFrames * 4 bytes.
+struct GifLimits {
+    int maxSide;
+    int maxFrames;
+};
+
+// Card faces, backings and previews from a card pack: the cards are 150 x 200
+// and still, so this leaves a wide margin.
+inline constexpr GifLimits kCardPictureLimits{1024, 64};
+// The program's own pictures: logos of 120 x 47, endings of up to 256 x 189
+// with 24 frames. None can be wider than the 800 x 600 screen.
+inline constexpr GifLimits kProgramPictureLimits{800, 48};
+
 // All frames of a GIF, each composited onto the logical screen with the
 // previous frame's disposal applied; the canvas starts fully transparent and
 // transparent pixels have alpha 0. Loop count: no NETSCAPE2.0 extension plays
 // once (1), a stored 0 plays endlessly (0), a stored n plays n times.
-// Screens larger than 4096 x 4096 and frames reaching outside the screen are
-// rejected.
-Graphic decodeGif(std::span<const std::uint8_t> bytes, const std::string& source, int id,
-                  const std::string& name = {});
+// A frame reaching outside the screen is clipped to it. A file beyond the
+// limits is refused before any of its pixels are decoded or allocated.
+Graphic decodeGif(std::span<const std::uint8_t> bytes, const GifLimits& limits,
+                  const std::string& source, int id, const std::string& name = {});
 
 // A Windows bitmap, as one opaque frame (or with the file's own alpha).
 Graphic decodeBmp(std::span<const std::uint8_t> bytes, const std::string& source, int id,

@@ -46,7 +46,7 @@ GraphicPtr loadProgramGraphic(const std::string& type, int id, const std::string
     if (!data)
         throw Error("The program has no picture " + describe(type, id, name));
     if (sameName(type, "GIF"))
-        return std::make_shared<const Graphic>(decodeGif(*data, "program", id, name));
+        return std::make_shared<const Graphic>(decodeGif(*data, kProgramPictureLimits, "program", id, name));
     if (sameName(type, "BITMAP"))
         return std::make_shared<const Graphic>(decodeBmp(*data, "program", id, name));
     throw Error("The program resource " + describe(type, id, name) + " is not a picture");

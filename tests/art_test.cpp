@@ -154,7 +154,7 @@ std::vector<tg::Graphic> decodePack(const fs::path& file, int count) {
             ADD_FAILURE() << file << " lacks picture " << id;
             continue;
         }
-        pictures.push_back(tg::decodeGif(found->second, file.filename().string(), id));
+        pictures.push_back(tg::decodeGif(found->second, tg::kCardPictureLimits, file.filename().string(), id));
     }
     return pictures;
 }
@@ -240,7 +240,7 @@ TEST(GeneratedProgramPictures, SixDifferentLogos) {
     std::vector<std::vector<std::uint32_t>> seen;
     for (int id = 201; id <= 206; ++id) {
         const fs::path file = kGenerated / "resources" / "gifs" / (std::to_string(id) + ".gif");
-        const tg::Graphic logo = tg::decodeGif(readFile(file), "program", id);
+        const tg::Graphic logo = tg::decodeGif(readFile(file), tg::kProgramPictureLimits, "program", id);
         EXPECT_EQ(logo.width, 120) << file;
         EXPECT_EQ(logo.height, 47) << file;
         ASSERT_EQ(logo.frames.size(), 1u) << file;

@@ -5,22 +5,85 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 
+// The test binary's operator new counts the bytes it hands out while a test
+// asks it to (AllocationCount below); otherwise it is plain malloc and free.
+namespace {
+
+std::atomic<bool> countingAllocations{false};
+std::atomic<std::size_t> countedBytes{0};
+
+void* allocate(std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) {
+        countedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void* allocateOrNull(std::size_t size) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
 namespace tg {
 namespace {
 
+// The sum of every operator new request while one lives, freed or not: an
+// upper bound of what the code under test held at once. giflib's own few
+// small mallocs per frame are not seen.
+class AllocationCount {
+public:
+    AllocationCount() {
+        countedBytes = 0;
+        countingAllocations = true;
+    }
+    ~AllocationCount() { countingAllocations = false; }
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+    std::size_t bytes() const { return countedBytes; }
+};
+
 const std::string kSource = "Bin/Set3.zip";
 constexpr int kId = 107;
+const std::string kLabel = "The picture GIF 107 in Bin/Set3.zip";
+
+// The pictures of most tests here come from a card pack, kSource.
+Graphic decodeCard(std::span<const std::uint8_t> bytes) {
+    return decodeGif(bytes, kCardPictureLimits, kSource, kId);
+}
 
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kGreen = 0xFF00FF00u;
@@ -271,7 +334,7 @@ TEST(GifRoundTrip, StillPictureKeepsSizePixelsAndTransparency) {
     ASSERT_GE(file.size(), 6u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF89a");
 
-    const Graphic decoded = decodeGif(file, kSource, kId);
+    const Graphic decoded = decodeCard(file);
     EXPECT_EQ(decoded.source, kSource);
     EXPECT_EQ(decoded.id, kId);
     EXPECT_EQ(decoded.width, 3);
@@ -284,7 +347,7 @@ TEST(GifRoundTrip, StillPictureKeepsSizePixelsAndTransparency) {
 TEST(GifRoundTrip, AlphaBelowHalfBecomesTransparent) {
     const Graphic original =
         makeGraphic(4, 1, {{{0x7F00FF00u, 0x8000FF00u, 0x01FFFFFFu, 0xFE0000FFu}, 0}}, 1);
-    const Graphic decoded = decodeGif(encodeGif(original), kSource, kId);
+    const Graphic decoded = decodeCard(encodeGif(original));
     ASSERT_EQ(decoded.frames.size(), 1u);
     EXPECT_EQ(decoded.frames[0].pixels,
               (std::vector<std::uint32_t>{kClear, kGreen, kClear, kBlue}));
@@ -298,7 +361,7 @@ TEST(GifRoundTrip, AnimationKeepsFramesAndDelays) {
         {{kClear, kBlue, kBlue, kClear}, 150},
         {{kWhite, kWhite, kWhite, kWhite}, 1000},
     };
-    const Graphic decoded = decodeGif(encodeGif(makeGraphic(2, 2, frames, 0)), kSource, kId);
+    const Graphic decoded = decodeCard(encodeGif(makeGraphic(2, 2, frames, 0)));
     ASSERT_EQ(decoded.frames.size(), frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
@@ -311,7 +374,7 @@ TEST(GifRoundTrip, LoopCountIsKept) {
     for (const int loopCount : {0, 1, 3, 65535}) {
         SCOPED_TRACE(loopCount);
         const Graphic original = makeGraphic(1, 1, {{{kRed}, 100}, {{kBlue}, 100}}, loopCount);
-        EXPECT_EQ(decodeGif(encodeGif(original), kSource, kId).loopCount, loopCount);
+        EXPECT_EQ(decodeCard(encodeGif(original)).loopCount, loopCount);
     }
 }
 
@@ -324,7 +387,7 @@ TEST(GifRoundTrip, LoopCountFromTheFile) {
         HandGif picture = twoFrameGif();
         picture.loop = c.stored;
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "no loop extension");
-        EXPECT_EQ(decodeGif(writeHandGif(picture), kSource, kId).loopCount, c.loopCount);
+        EXPECT_EQ(decodeCard(writeHandGif(picture)).loopCount, c.loopCount);
     }
 }
 
@@ -343,7 +406,7 @@ TEST(GifRoundTrip, ManyColoursAreQuantisedCloselyAndDeterministically) {
     const Bytes file = encodeGif(original);
     EXPECT_EQ(file, encodeGif(original));
 
-    const Graphic decoded = decodeGif(file, kSource, kId);
+    const Graphic decoded = decodeCard(file);
     ASSERT_EQ(decoded.frames.size(), 1u);
     const std::vector<std::uint32_t>& result = decoded.frames[0].pixels;
     ASSERT_EQ(result.size(), pixels.size());
@@ -399,7 +462,7 @@ TEST(GifDecode, ComposesFramesWithTheirDisposal) {
     // A transparent pixel over red, then white; no disposal given.
     picture.frames.push_back(handFrame(2, 0, 2, 1, {0, 3}, kDisposalNotGiven, 0));
 
-    const Graphic decoded = decodeGif(writeHandGif(picture), kSource, kId);
+    const Graphic decoded = decodeCard(writeHandGif(picture));
     const std::uint32_t R = kRed, G = kGreen, B = kBlue, W = kWhite, _ = kClear;
     const std::vector<std::vector<std::uint32_t>> expected{
         {R, R, R, R, //
@@ -433,7 +496,7 @@ TEST(GifDecode, CanvasStartsTransparentAroundAPartialFirstFrame) {
     picture.height = 1;
     picture.globalColours = kFourColours;
     picture.frames.push_back(handFrame(1, 0, 1, 1, {3}));
-    const Graphic decoded = decodeGif(writeHandGif(picture), kSource, kId);
+    const Graphic decoded = decodeCard(writeHandGif(picture));
     ASSERT_EQ(decoded.frames.size(), 1u);
     EXPECT_EQ(decoded.frames[0].pixels, (std::vector<std::uint32_t>{kClear, kWhite, kClear}));
 }
@@ -457,7 +520,7 @@ TEST(GifDecode, InterlacedFrameWithLocalColourMap) {
         frame.localColours.push_back({0, 0, static_cast<GifByteType>(i * 20)});
     }
     picture.frames.push_back(frame);
-    const Graphic decoded = decodeGif(writeHandGif(picture), kSource, kId);
+    const Graphic decoded = decodeCard(writeHandGif(picture));
     ASSERT_EQ(decoded.frames.size(), 1u);
     EXPECT_EQ(decoded.frames[0].pixels, expected);
 }
@@ -477,7 +540,7 @@ TEST(GifDecode, IndexPastTheColourMapIsTransparent) {
     file[static_cast<std::size_t>(descriptor) + 9] &= 0x7F;
     file.erase(file.begin() + descriptor + 10, file.begin() + descriptor + 10 + 12);
 
-    const Graphic decoded = decodeGif(file, kSource, kId);
+    const Graphic decoded = decodeCard(file);
     ASSERT_EQ(decoded.frames.size(), 1u);
     EXPECT_EQ(decoded.frames[0].pixels, (std::vector<std::uint32_t>{kBlue, kClear}));
 }
@@ -522,18 +585,8 @@ std::vector<MalformedCase> malformedGifs() {
     }
     {
         Bytes bytes = valid;
-        putLe16(bytes, 8, 4097);
-        add("4097 rows", bytes);
-    }
-    {
-        Bytes bytes = valid;
-        putLe16(bytes, descriptor + 1, 3); // a 4-wide frame at x = 3 on a 4-wide screen
-        add("frame reaching past the right edge", bytes);
-    }
-    {
-        Bytes bytes = valid;
-        putLe16(bytes, descriptor + 3, 60'000);
-        add("frame below the screen", bytes);
+        putLe16(bytes, 8, 1025);
+        add("1025 rows", bytes);
     }
     {
         Bytes bytes = valid;
@@ -561,24 +614,13 @@ std::vector<MalformedCase> malformedGifs() {
         bytes.back() = 'x';
         add("unknown block instead of the trailer", bytes);
     }
-    {
-        // Each 1 x 1 frame is kept as a whole 4096 x 4096 canvas; four fit.
-        HandGif picture;
-        picture.width = 4096;
-        picture.height = 4096;
-        picture.globalColours = kFourColours;
-        for (int i = 0; i < 5; ++i) {
-            picture.frames.push_back(handFrame(i, 0, 1, 1, {1}));
-        }
-        add("too many full-screen frames", writeHandGif(picture));
-    }
     return cases;
 }
 
 TEST(GifDecode, MalformedInputIsAnErrorNamingThePicture) {
     for (const MalformedCase& c : malformedGifs()) {
         SCOPED_TRACE(c.what);
-        const std::string message = errorOf([&] { decodeGif(c.bytes, kSource, kId); });
+        const std::string message = errorOf([&] { decodeCard(c.bytes); });
         EXPECT_NE(message.find("GIF 107 in Bin/Set3.zip"), std::string::npos) << message;
     }
 }
@@ -589,19 +631,16 @@ TEST(GifDecode, ErrorsSayWhatIsWrong) {
         Bytes bytes;
         std::string expected;
     };
-    Bytes outside = valid;
-    putLe16(outside, firstImageDescriptor(valid) + 1, 3);
     Bytes huge = valid;
     putLe16(huge, 6, 5000);
     const std::vector<Case> cases{
         {Bytes(valid.begin(), valid.end() - 3),
          "The picture GIF 107 in Bin/Set3.zip is not a valid GIF (truncated data)"},
-        {outside, "frame 1 (4 x 4 pixels at 3,0) reaches outside the 4 x 4 screen"},
-        {huge, "is too large (5000 x 4 pixels"},
+        {huge, "is too large (5000 x 4 pixels; at most 1024 x 1024 are allowed)"},
         {{'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, ';'}, "no image"},
     };
     for (const Case& c : cases) {
-        const std::string message = errorOf([&] { decodeGif(c.bytes, kSource, kId); });
+        const std::string message = errorOf([&] { decodeCard(c.bytes); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
 }
@@ -614,7 +653,7 @@ TEST(GifDecode, DamagedBytesNeverCrash) {
             bytes[at] = static_cast<std::uint8_t>(value);
             SCOPED_TRACE(::testing::Message() << "byte " << at << " set to " << value);
             const std::string message = errorOf([&] {
-                const Graphic graphic = decodeGif(bytes, kSource, kId);
+                const Graphic graphic = decodeCard(bytes);
                 EXPECT_FALSE(graphic.frames.empty());
                 for (const GraphicFrame& frame : graphic.frames) {
                     EXPECT_EQ(frame.pixels.size(), static_cast<std::size_t>(graphic.width) *
@@ -629,8 +668,210 @@ TEST(GifDecode, DamagedBytesNeverCrash) {
 }
 
 TEST(GifDecode, PictureFoundByNameIsNamedInErrors) {
-    const std::string message = errorOf([] { decodeGif({}, "Bin/Set3.zip", 0, "Owl"); });
+    const std::string message =
+        errorOf([] { decodeGif({}, kCardPictureLimits, "Bin/Set3.zip", 0, "Owl"); });
     EXPECT_NE(message.find("GIF \"Owl\" in Bin/Set3.zip"), std::string::npos) << message;
+}
+
+// ---------------------------------------------------------------------------
+// Frames off the screen, and the limits of the job.
+
+TEST(GifDecode, FramesReachingOutsideTheScreenAreClipped) {
+    HandGif picture;
+    picture.width = 4;
+    picture.height = 3;
+    picture.globalColours = kFourColours;
+    // All red; kept.
+    picture.frames.push_back(handFrame(0, 0, 4, 3, std::vector<GifPixelType>(12, 0), DISPOSE_DO_NOT));
+    // 3 x 3 at (2,1): only its top-left 2 x 2 is on the screen; then cleared.
+    picture.frames.push_back(
+        handFrame(2, 1, 3, 3, {1, 2, 3, 2, 3, 1, 3, 1, 2}, DISPOSE_BACKGROUND));
+    // Wholly to the right of the screen.
+    picture.frames.push_back(handFrame(60'000, 0, 1, 1, {2}));
+    // Wider than the screen: the pixels past its edge must not wrap round.
+    picture.frames.push_back(handFrame(0, 0, 6, 1, {3, 3, 3, 3, 1, 1}));
+    // Eleven interlaced rows from row 1 down, each its own colour: only the
+    // frame's rows 0 (green) and 1 (blue) are on the screen.
+    HandFrame tall = handFrame(0, 1, 1, 11, {});
+    tall.interlace = true;
+    for (int row = 0; row < 11; ++row) {
+        tall.indices.push_back(static_cast<GifPixelType>((row + 1) % 4));
+    }
+    picture.frames.push_back(tall);
+
+    const Graphic decoded = decodeCard(writeHandGif(picture));
+    EXPECT_EQ(decoded.width, 4);
+    EXPECT_EQ(decoded.height, 3);
+    const std::uint32_t R = kRed, G = kGreen, B = kBlue, W = kWhite, _ = kClear;
+    const std::vector<std::vector<std::uint32_t>> expected{
+        {R, R, R, R, //
+         R, R, R, R, //
+         R, R, R, R},
+        {R, R, R, R, //
+         R, R, G, B, //
+         R, R, B, W},
+        {R, R, R, R, //
+         R, R, _, _, //
+         R, R, _, _},
+        {W, W, W, W, //
+         R, R, _, _, //
+         R, R, _, _},
+        {W, W, W, W, //
+         G, R, _, _, //
+         B, R, _, _},
+    };
+    ASSERT_EQ(decoded.frames.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(decoded.frames[i].pixels, expected[i]);
+    }
+}
+
+// count frames of frameWidth x frameHeight at the top left of the screen,
+// each in one colour.
+Bytes framesGif(int screenWidth, int screenHeight, int frameWidth, int frameHeight, int count) {
+    HandGif picture;
+    picture.width = screenWidth;
+    picture.height = screenHeight;
+    picture.globalColours = kFourColours;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t pixels =
+            static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight);
+        const auto colour = static_cast<GifPixelType>(i % 4);
+        picture.frames.push_back(handFrame(0, 0, frameWidth, frameHeight,
+                                           std::vector<GifPixelType>(pixels, colour)));
+    }
+    return writeHandGif(picture);
+}
+
+TEST(GifDecode, KeepsTheLimitsOfTheJob) {
+    struct Case {
+        std::string what;
+        int screenWidth;
+        int screenHeight;
+        int frameWidth;
+        int frameHeight;
+        int frames;
+        GifLimits limits;
+        std::string refusal; // what the error says after the picture's name; empty: it decodes
+    };
+    const GifLimits card = kCardPictureLimits;
+    const GifLimits program = kProgramPictureLimits;
+    const std::string cardSides = "; at most 1024 x 1024 are allowed)";
+    const std::string programSides = "; at most 800 x 800 are allowed)";
+    const std::vector<Case> cases{
+        {"card as wide as allowed", 1024, 10, 1024, 10, 1, card, ""},
+        {"card as tall as allowed", 10, 1024, 10, 1024, 1, card, ""},
+        {"card a pixel too wide", 1025, 10, 1025, 10, 1, card,
+         " is too large (1025 x 10 pixels" + cardSides},
+        {"card a pixel too tall", 10, 1025, 10, 1025, 1, card,
+         " is too large (10 x 1025 pixels" + cardSides},
+        {"1100 x 10 in a card pack", 1100, 10, 1100, 10, 1, card,
+         " is too large (1100 x 10 pixels" + cardSides},
+        {"1100 x 10 where 1100 is allowed", 1100, 10, 1100, 10, 1, GifLimits{1100, 1}, ""},
+        {"900 x 10 in a card pack", 900, 10, 900, 10, 1, card, ""},
+        {"900 x 10 in the program", 900, 10, 900, 10, 1, program,
+         " is too large (900 x 10 pixels" + programSides},
+        {"the program's whole screen", 800, 600, 800, 600, 1, program, ""},
+        {"the largest ending", 256, 189, 256, 189, 24, program, ""},
+        {"64 frames in a card pack", 2, 2, 2, 2, 64, card, ""},
+        {"65 frames in a card pack", 2, 2, 2, 2, 65, card, " is too large (more than 64 frames)"},
+        {"48 frames in the program", 2, 2, 2, 2, 48, program, ""},
+        {"49 frames in the program", 2, 2, 2, 2, 49, program, " is too large (more than 48 frames)"},
+        {"frame as wide as allowed, clipped", 4, 4, 1024, 1, 1, card, ""},
+        {"frame too wide", 4, 4, 1025, 1, 1, card,
+         " is too large (frame 1 is 1025 x 1 pixels" + cardSides},
+        {"frame too tall", 4, 4, 1, 1025, 1, card,
+         " is too large (frame 1 is 1 x 1025 pixels" + cardSides},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file =
+            framesGif(c.screenWidth, c.screenHeight, c.frameWidth, c.frameHeight, c.frames);
+        const std::string message = errorOf([&] {
+            const Graphic decoded = decodeGif(file, c.limits, kSource, kId);
+            EXPECT_EQ(decoded.width, c.screenWidth);
+            EXPECT_EQ(decoded.height, c.screenHeight);
+            EXPECT_EQ(decoded.frames.size(), static_cast<std::size_t>(c.frames));
+        });
+        EXPECT_EQ(message, c.refusal.empty() ? "" : kLabel + c.refusal);
+    }
+}
+
+// A logical screen descriptor and nothing else: 13 bytes.
+Bytes screenOnly(int width, int height) {
+    Bytes bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0};
+    putLe16(bytes, 6, width);
+    putLe16(bytes, 8, height);
+    return bytes;
+}
+
+// The first frame's descriptor and image data, count times over.
+Bytes repeatFirstFrame(const Bytes& gif, int count) {
+    const auto descriptor = static_cast<std::ptrdiff_t>(firstImageDescriptor(gif));
+    Bytes bytes(gif.begin(), gif.begin() + descriptor);
+    for (int i = 0; i < count; ++i) {
+        bytes.insert(bytes.end(), gif.begin() + descriptor, gif.end() - 1);
+    }
+    bytes.push_back(';');
+    return bytes;
+}
+
+TEST(GifDecode, RefusesWhatIsBeyondTheLimitsBeforeItTakesMemory) {
+    // A 1024 x 1024 canvas alone takes 4 MiB.
+    constexpr std::size_t kBudget = 64 * 1024;
+    const GifLimits card = kCardPictureLimits;
+    const std::string cardSides = "; at most 1024 x 1024 are allowed)";
+    Bytes hugeFrame = framesGif(1, 1, 1, 1, 1);
+    putLe16(hugeFrame, firstImageDescriptor(hugeFrame) + 5, 65535);
+    putLe16(hugeFrame, firstImageDescriptor(hugeFrame) + 7, 65535);
+    Bytes noImage = screenOnly(4096, 4096);
+    noImage.push_back(';');
+    struct Case {
+        std::string what;
+        Bytes bytes;
+        GifLimits limits;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"header claiming 4096 x 4096", screenOnly(4096, 4096), card,
+         " is too large (4096 x 4096 pixels" + cardSides},
+        {"header claiming 65535 x 65535", screenOnly(65535, 65535), card,
+         " is too large (65535 x 65535 pixels" + cardSides},
+        {"header claiming 65535 x 65535, allowed", screenOnly(65535, 65535), GifLimits{65535, 64},
+         " is not a valid GIF (truncated data)"},
+        {"header and trailer, 4096 x 4096 allowed", noImage, GifLimits{4096, 64},
+         " is not a valid GIF (it holds no image)"},
+        {"four 1 x 1 frames on a 4096 x 4096 screen, three allowed",
+         repeatFirstFrame(framesGif(4096, 4096, 1, 1, 1), 4), GifLimits{4096, 3},
+         " is too large (more than 3 frames)"},
+        {"65 frames of 1 x 1 on a 1024 x 1024 screen",
+         repeatFirstFrame(framesGif(1024, 1024, 1, 1, 1), 65), card,
+         " is too large (more than 64 frames)"},
+        {"65 frames of 1024 x 1024", repeatFirstFrame(framesGif(1024, 1024, 1024, 1024, 1), 65),
+         card, " is too large (more than 64 frames)"},
+        {"a 65535 x 65535 frame on a 1 x 1 screen", hugeFrame, card,
+         " is too large (frame 1 is 65535 x 65535 pixels" + cardSides},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string message;
+        std::size_t allocated = 0;
+        {
+            const AllocationCount count;
+            message = errorOf([&] { decodeGif(c.bytes, c.limits, kSource, kId); });
+            allocated = count.bytes();
+        }
+        EXPECT_EQ(message, kLabel + c.refusal);
+        EXPECT_LT(allocated, kBudget);
+    }
+
+    // The count does see the decoder's own memory: one 1024 x 1024 frame
+    // takes a canvas and its copy.
+    const Bytes accepted = framesGif(1024, 1024, 1, 1, 1);
+    const AllocationCount count;
+    decodeCard(accepted);
+    EXPECT_GE(count.bytes(), 2u * 4 * 1024 * 1024);
 }
 
 // ---------------------------------------------------------------------------
