@@ -67,8 +67,9 @@ void TForm1::openCardSet(int index)
 
 void TForm1::reportBrokenCardSet(int set, const std::exception& error)
 {
-    if (brokenCardSets_.insert(set).second)
-        app().showError(error);
+    // Browsing passes over a set once it is here, so the message comes once a run.
+    brokenCardSets_.insert(set);
+    app().showError(error);
 }
 
 void TForm1::showBackingPreview()
