@@ -103,6 +103,7 @@ int main(int argc, char** argv)
             const auto start = Clock::now();
             tg::SdlBackend real(clock);
             tg::MixerSound sound;
+            real.onFirstFramePresented = [&sound] { sound.open(); };
             MeasuringBackend backend(real, clock, start, 0);
             tg::runProgram({backend, clock, store, sound});
             if (!backend.firstFrame_) {
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         tg::SdlBackend real(clock);
         tg::MixerSound sound;
+        real.onFirstFramePresented = [&sound] { sound.open(); };
         MeasuringBackend backend(real, clock, start, static_cast<std::uint64_t>(count) * 1000);
         tg::runProgram({backend, clock, store, sound});
         const double cpu = MeasuringBackend::cpuSeconds() - backend.cpuAtIdleStart_;

@@ -1,8 +1,13 @@
 // Real audio through SDL's disk driver, which writes what the device would play
-// to a file: a cue is heard, and a new cue cuts off the one still playing.
+// to a file: a cue is heard, a new cue cuts off the one still playing, silence
+// closes the device and leaves no thread awake, a cue on a closed device plays
+// from its first sample, and a cue asked for before the device is opened is skipped.
+#include "platform/resources.h"
 #include "platform/sdl/mixer_sound.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,15 +16,83 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <thread>
 #include <vector>
 
 namespace tg {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int rate = 22050;
 constexpr int channels = 2;
+
+void wait(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Waits until the condition holds, at most the given time; whether it holds.
+bool eventually(const std::function<bool()>& condition, double seconds = 5)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        wait(0.01);
+    return condition();
+}
+
+// Name and context switches of each thread of this process but the one running the test.
+std::map<std::string, std::pair<std::string, long>> otherThreads()
+{
+    std::map<std::string, std::pair<std::string, long>> threads;
+    const std::string self = std::to_string(gettid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string id = task.path().filename().string();
+        if (id == self)
+            continue;
+        std::string name;
+        std::ifstream(task.path() / "comm") >> name;
+        long switches = 0;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                switches += std::stol(line.substr(line.find(':') + 1));
+        threads[id] = {name, switches};
+    }
+    return threads;
+}
+
+bool anySdlAudioThread()
+{
+    for (const auto& [id, thread] : otherThreads())
+        if (thread.first.starts_with("SDLAudio") || thread.first.starts_with("SDLHotplug"))
+            return true;
+    return false;
+}
+
+// The mono 16-bit samples of a WAVE resource, read straight from its data chunk.
+std::vector<std::int16_t> recording(const std::string& name)
+{
+    const auto data = findResource("WAVE", name);
+    EXPECT_TRUE(data) << name;
+    std::vector<std::int16_t> samples;
+    if (!data)
+        return samples;
+    for (std::size_t at = 12; at + 8 <= data->size();) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, data->data() + at + 4, 4);
+        if (std::memcmp(data->data() + at, "data", 4) == 0) {
+            samples.resize(size / 2);
+            std::memcpy(samples.data(), data->data() + at + 8, samples.size() * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
 
 class DiskAudio : public ::testing::Test {
 protected:
@@ -45,6 +118,7 @@ protected:
             sum += static_cast<double>(samples[i]) * samples[i];
         return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
     }
+    // What the device played since it was last opened: the disk driver starts its file anew on every opening.
     std::vector<std::int16_t> output() const
     {
         std::ifstream in(file_, std::ios::binary);
@@ -53,20 +127,20 @@ protected:
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
     }
+    static void openAndWait(MixerSound& sound)
+    {
+        sound.open();
+        ASSERT_TRUE(eventually([&] { return sound.driver() == "disk" && sound.deviceOpen(); }));
+    }
 
     std::filesystem::path file_;
 };
 
-void wait(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 TEST_F(DiskAudio, ACueIsHeardAndTheNextCutsItOff)
 {
     {
-        MixerSound sound;
-        ASSERT_TRUE(sound.hasDevice());
+        MixerSound sound(10s);
+        openAndWait(sound);
         wait(0.2);
         sound.play("FIN1"); // a tune of six seconds
         wait(0.5);
@@ -84,14 +158,105 @@ TEST_F(DiskAudio, ACueIsHeardAndTheNextCutsItOff)
 TEST_F(DiskAudio, AnUnknownNamePlaysTheDefaultSound)
 {
     {
-        MixerSound sound;
-        ASSERT_TRUE(sound.hasDevice());
+        MixerSound sound(10s);
+        openAndWait(sound);
         wait(0.1);
         sound.play("NOSUCHSOUND");
         wait(0.4);
     }
     const auto samples = output();
     EXPECT_GT(loudness(samples, 0.1, 0.35), 100.0);
+}
+
+TEST_F(DiskAudio, SilenceClosesTheDeviceAfterAWhileAndNothingWakesThen)
+{
+    const auto earlier = otherThreads();
+    const auto playersThreads = [&] {
+        auto threads = otherThreads();
+        std::erase_if(threads, [&](const auto& thread) { return earlier.contains(thread.first); });
+        return threads;
+    };
+    MixerSound sound(1500ms);
+    openAndWait(sound);
+    sound.play("CLICK3");
+    wait(0.7);
+    EXPECT_TRUE(sound.deviceOpen()) << "a click just ended: the device waits for the next";
+    EXPECT_TRUE(anySdlAudioThread());
+    ASSERT_TRUE(eventually([&] { return !sound.deviceOpen(); }));
+    EXPECT_FALSE(anySdlAudioThread());
+    const auto before = playersThreads();
+    EXPECT_FALSE(before.empty()) << "the sound thread waits for cues";
+    wait(0.5);
+    EXPECT_EQ(playersThreads(), before) << "every thread of the player sleeps, and none came or went";
+}
+
+TEST_F(DiskAudio, ALongCueKeepsTheDeviceOpenUntilItEnds)
+{
+    MixerSound sound(100ms);
+    openAndWait(sound);
+    sound.play("FIN1"); // six seconds
+    wait(0.1);
+    sound.play("FIN1"); // cuts off the first: that one's end must not close the device under this one
+    wait(1.5);
+    EXPECT_TRUE(sound.deviceOpen());
+}
+
+TEST_F(DiskAudio, ACueOnAClosedDevicePlaysFromItsFirstSample)
+{
+    const auto click = recording("CLICK3");
+    ASSERT_GT(click.size(), 200u);
+    {
+        MixerSound sound(100ms);
+        openAndWait(sound);
+        ASSERT_TRUE(eventually([&] { return !sound.deviceOpen(); }));
+        sound.play("CLICK3");
+        ASSERT_TRUE(eventually([&] { return sound.deviceOpen(); }));
+        wait(0.5);
+    }
+    // Both channels carry the recording from its first sample on, after whatever silence came first.
+    const auto samples = output();
+    const std::size_t frames = samples.size() / channels;
+    const auto matchesAt = [&](std::size_t start) {
+        for (std::size_t i = 0; i < click.size(); ++i)
+            for (int c = 0; c < channels; ++c)
+                if (std::abs(samples[(start + i) * channels + c] - click[i]) > 2)
+                    return false;
+        return true;
+    };
+    bool found = false;
+    for (std::size_t start = 0; !found && start + click.size() <= frames && start < static_cast<std::size_t>(rate); ++start)
+        found = matchesAt(start);
+    EXPECT_TRUE(found) << "the click, whole, within the first second of the reopened device";
+}
+
+TEST_F(DiskAudio, ACueBeforeTheDeviceIsOpenedIsSkipped)
+{
+    {
+        MixerSound sound(10s);
+        sound.play("FIN1");
+        wait(0.2);
+        EXPECT_FALSE(anySdlAudioThread()) << "nothing opens before open()";
+        EXPECT_TRUE(sound.driver().empty());
+        openAndWait(sound);
+        wait(0.5);
+    }
+    const auto samples = output();
+    ASSERT_GT(samples.size(), static_cast<std::size_t>(0.4 * rate * channels));
+    EXPECT_LT(loudness(samples, 0.0, 0.5), 1.0);
+}
+
+TEST(Audio, FindingTheDriverPrintsNothing)
+{
+    // The machine's own drivers, as the installed program finds them; on a
+    // machine without a sound card ALSA fails and SDL's silent driver plays.
+    unsetenv("SDL_AUDIODRIVER");
+    testing::internal::CaptureStderr();
+    {
+        MixerSound sound;
+        sound.open();
+        EXPECT_TRUE(eventually([&] { return !sound.driver().empty(); }));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

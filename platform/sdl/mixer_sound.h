@@ -1,31 +1,91 @@
 #pragma once
 // Sound through SDL2_mixer: every sound plays on one channel, so starting one
-// cuts off the one before. Opens the machine's audio driver and falls back to
-// SDL's silent driver; with no audio at all, play does nothing.
+// cuts off the one before.
+//
+// Silence costs nothing: the audio device is open only while a sound plays and
+// for a short while after (a child's next click usually follows soon). SDL
+// 2.26 keeps a device's thread mixing even when paused, and its ALSA driver
+// keeps a hot-plug thread waking ten times a second while audio is initialised,
+// so silence closes the device and quits SDL's audio altogether; the next cue
+// opens it again. All of this runs on a thread of its own, so play() never
+// waits for a driver: opening, and above all closing (ALSA waits for its
+// buffers to drain), take tens of milliseconds.
+//
+// Nothing is opened before open(), which the program calls once its first
+// frame is on the screen: finding the driver must not delay the start. A cue
+// asked for before open() is skipped, not kept for later: the start-up plays
+// none, and a late sound would no longer belong to what caused it.
+//
+// open() tries the machine's audio driver, then SDL's silent one; with
+// neither, play does nothing. libasound's own diagnostics (a machine without a
+// sound card prints a screenful) are kept off the terminal.
 #include "platform/sound.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 struct Mix_Chunk;
 
 namespace tg {
 
+// One at a time: SDL_mixer has a single device and a single end-of-sound callback.
 class MixerSound : public Sound {
 public:
-    MixerSound();
+    explicit MixerSound(std::chrono::milliseconds keepOpen = std::chrono::seconds(2));
     ~MixerSound() override;
     MixerSound(const MixerSound&) = delete;
     MixerSound& operator=(const MixerSound&) = delete;
 
+    // Finds the audio driver and opens the device on the sound thread; returns at once.
+    void open();
     void play(const std::string& resourceName) override;
-    bool hasDevice() const { return open_; }
+
+    // The driver open() settled on ("pulseaudio", "alsa", "dummy", ...): empty
+    // until it has, and when there is none.
+    std::string driver() const;
+    // Whether the audio device is open now: while a sound plays and for keepOpen after.
+    bool deviceOpen() const { return deviceOpen_; }
 
 private:
+    void run();
+    // Opens SDL's audio and the device with the driver named, or SDL's own choice when empty.
+    bool openDevice(const std::string& name);
+    void closeDevice();
+    void start(const std::string& resourceName);
     Mix_Chunk* chunk(const std::string& resourceName);
+    void freeChunks();
+    static void channelFinished(int channel);
 
-    bool open_ = false;
-    // Decoded once and kept: a cue then costs no decoding on the user interface's thread.
+    const std::chrono::milliseconds keepOpen_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool opened_ = false;
+    bool stopping_ = false;
+    std::optional<std::string> pending_;
+    // A sound ended (or the device was just opened with none): the device may close.
+    bool ended_ = false;
+    std::string driver_;
+
+    std::atomic<bool> deviceOpen_{false};
+
+    // The sound thread's own: only it calls SDL's audio and SDL_mixer.
+    std::thread thread_;
+    struct Format {
+        int rate = 0;
+        unsigned format = 0;
+        int channels = 0;
+        bool operator==(const Format&) const = default;
+    };
+    Format chunkFormat_;
+    // Decoded once and kept across closing and reopening the device, as long as
+    // it opens in the same format: a cue then costs no decoding.
     std::map<std::string, Mix_Chunk*> chunks_;
 };
 
