@@ -32,8 +32,8 @@ pids+=($!)
 sleep 1
 
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
+# No settings yet: the first start writes them.
 export XDG_CONFIG_HOME=$work/config
-"$work/install/setup-settings.sh"
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &
 program_pid=$!

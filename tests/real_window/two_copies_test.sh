@@ -40,7 +40,6 @@ cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
-"$work/install/setup-settings.sh"
 
 # A start that finds the game running: exit code 3 and the one line, nothing else.
 expect_refused() {
