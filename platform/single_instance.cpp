@@ -7,6 +7,8 @@
 #endif
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,8 +176,23 @@ std::unique_ptr<SingleInstance::Listener> SingleInstance::listen(std::function<v
 }
 
 SingleInstance::Listener::Listener(int requests, int wake, fs::path pipe, std::function<void()> raise)
-    : requests_(requests), wake_(wake), pipe_(std::move(pipe)), raise_(std::move(raise)), thread_([this] { run(); })
+    : requests_(requests), wake_(wake), pipe_(std::move(pipe)), raise_(std::move(raise))
 {
+    // Signals belong to the event loop's thread (SDL turns SIGTERM into a quit
+    // there): the thread starts with all of them blocked, as it inherits the mask.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        ::close(requests_);
+        ::close(wake_);
+        throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 SingleInstance::Listener::~Listener()

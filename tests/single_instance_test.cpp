@@ -273,6 +273,37 @@ TEST_F(SingleInstanceTest, NoRequestNoRaise)
     EXPECT_EQ(raises.count(), 0);
 }
 
+// Threads of this process that block the signals a desktop ends or wakes a program with.
+int threadsDeafToSignals()
+{
+    int deaf = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigBlk:", 0) != 0)
+                continue;
+            const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+            bool all = true;
+            for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGCHLD})
+                all = all && (blocked >> (signal - 1) & 1U) != 0;
+            deaf += all ? 1 : 0;
+        }
+    }
+    return deaf;
+}
+
+TEST_F(SingleInstanceTest, TheListenerLeavesSignalsToTheLoop)
+{
+    SingleInstance running(store());
+    const int before = threadsDeafToSignals();
+    Raises raises;
+    const auto listener = running.listen(raises.callback());
+    // A thread being created blocks all signals for a moment: look once it has answered.
+    SingleInstance(store()).askRunningCopyToComeToFront();
+    ASSERT_TRUE(raises.waitFor(1));
+    EXPECT_EQ(threadsDeafToSignals(), before + 1);
+}
+
 TEST_F(SingleInstanceTest, OnlyTheRunningCopyListens)
 {
     SingleInstance running(store());
