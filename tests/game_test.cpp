@@ -1,6 +1,6 @@
 // Dealing, turns, game control and the clock, played through the real windows.
 #include "app/main_window.h"
-#include "tests/harness.h"
+#include "tests/board_play.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,6 @@ std::string cell(int size, int k)
     return "img" + std::to_string(size) + "_" + std::to_string(k);
 }
 
-bool faceUp(Harness& h, const std::string& name)
-{
-    const auto state = h.state(name);
-    return state.visible && state.pictureSource != "Bin/BG.zip";
-}
-
-bool faceDown(Harness& h, const std::string& name)
-{
-    const auto state = h.state(name);
-    return state.visible && state.pictureSource == "Bin/BG.zip";
-}
-
 // Lays the faces out as a test wants them; the deal's own faces are replaced.
 void layFaces(Harness& h, int size, const std::vector<int>& faces)
 {
@@ -34,10 +22,13 @@ void layFaces(Harness& h, int size, const std::vector<int>& faces)
         h.get<ui::Picture>(cell(size, k)).setTag(faces[static_cast<std::size_t>(k - 1)]);
 }
 
+// The game chosen in the appearance panel, with endings off so that a finished
+// board deals the next game at once.
 void chooseGameInPanel(Harness& h, const std::string& radio)
 {
     h.click("imgGameOptions");
     h.click(radio);
+    h.click("rbAniOff");
     h.click("imgDone");
 }
 
@@ -49,11 +40,12 @@ TEST(Dealing, EveryFaceLiesOnItsCellsExactlyAsOftenAsTheGameNeeds)
         int cells;
         int copies;
         int cardSet;
+        int faces; // of the card set
     };
     const Case cases[] = {
-        {"rbTwo", "rbPairs", 4, 2, 1},     {"rbThree", "rbPairs", 12, 2, 2},  {"rbFour", "rbSteps", 16, 2, 3},
-        {"rbSix", "rbPairs", 36, 2, 4},    {"rbSix", "rbSteps", 36, 2, 9},    {"rbSix", "rbMatch4", 36, 4, 11},
-        {"rbSix", "rbMatch4", 36, 4, 12},
+        {"rbTwo", "rbPairs", 4, 2, 1, 26},   {"rbThree", "rbPairs", 12, 2, 2, 20},  {"rbFour", "rbSteps", 16, 2, 3, 25},
+        {"rbSix", "rbPairs", 36, 2, 4, 18},  {"rbSix", "rbSteps", 36, 2, 9, 18},    {"rbSix", "rbMatch4", 36, 4, 11, 52},
+        {"rbSix", "rbMatch4", 36, 4, 12, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gameRadio) + " " + c.sizeRadio + " set " + std::to_string(c.cardSet));
@@ -68,18 +60,15 @@ TEST(Dealing, EveryFaceLiesOnItsCellsExactlyAsOftenAsTheGameNeeds)
             for (int k = 1; k <= c.cells; ++k) {
                 const auto state = h.state(cell(c.cells, k));
                 ASSERT_TRUE(faceDown(h, cell(c.cells, k)));
-                EXPECT_EQ(state.pictureId, form.backingId);
+                EXPECT_EQ(state.pictureId, 101);
                 ++faces[state.tag];
             }
+            // With 18 faces in the set, 6 x 6 Pairs lays every one of them.
             EXPECT_EQ(static_cast<int>(faces.size()), c.cells / c.copies);
             for (const auto& [face, count] : faces) {
                 EXPECT_GE(face, 1);
-                EXPECT_LE(face, form.faceCount);
+                EXPECT_LE(face, c.faces);
                 EXPECT_EQ(count, c.copies) << "face " << face;
-            }
-            // A set with exactly as many faces as the largest deal needs uses every one of them.
-            if (c.cells == 36 && c.copies == 2 && form.faceCount == 18) {
-                EXPECT_EQ(faces.size(), 18u);
             }
             h.click("imgNewGame");
         }
@@ -129,30 +118,41 @@ TEST(Turns, ClickingTheFirstCardAgainKeepsTheTurnWaitingForItsSecond)
     EXPECT_FALSE(h.state(cell(4, 1)).visible);
 }
 
-TEST(Turns, AFinishedSmallBoardTakesTwoTriesWithoutAMissAndDealsTheNextGame)
+TEST(Turns, AFinishedSmallBoardStopsItsClockAtTheSecondTryAndDealsTheNextGame)
 {
-    Harness h;
+    Harness h(withoutHallOfFame());
+    chooseGameInPanel(h, "rbPairs");
     layFaces(h, 4, {1, 2, 2, 1});
     h.click(cell(4, 1));
     h.click(cell(4, 4));
     h.advance(1000);
+    // One pair is gone and the board goes on.
     EXPECT_EQ(h.state("lblTries").caption, "1");
-    EXPECT_EQ(h.form().setsMatched, 1);
+    EXPECT_FALSE(h.state(cell(4, 1)).visible);
+    EXPECT_FALSE(h.state(cell(4, 4)).visible);
+    EXPECT_TRUE(faceDown(h, cell(4, 2)));
+    EXPECT_TRUE(faceDown(h, cell(4, 3)));
+    h.advance(1500);
+    EXPECT_EQ(h.state("lblTime").caption, "0:00:02");
     h.click(cell(4, 2));
     h.click(cell(4, 3));
     h.advance(1000);
-    // The last pair completed the board and the next game is dealt at once.
+    // The second try removed the last pair: its match sounded, the clock stopped
+    // at the game time of its last tick, and the next game lies dealt and waits.
+    EXPECT_TRUE(h.soundsPlayed().back().starts_with("SMATCH")) << h.soundsPlayed().back();
+    EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
     EXPECT_EQ(h.state("lblTries").caption, "0");
     EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
     for (int k = 1; k <= 4; ++k)
         EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
     h.advance(5000);
     EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
+    EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
 }
 
 TEST(Turns, StepsLeavesTheNewerCardUpAfterAMiss)
 {
-    Harness h;
+    Harness h(withoutHallOfFame());
     chooseGameInPanel(h, "rbSteps");
     EXPECT_EQ(h.state("lblGame").caption, "Steps");
     // Cells 1 and 3 share a face, cells 2 and 4 another.
@@ -221,7 +221,7 @@ TEST(Turns, Match4TurnsFourCardsAndRemovesOnlyFourEqualFaces)
 
 TEST(Turns, Match4FinishedWithoutAMissTakesNineTries)
 {
-    Harness h;
+    Harness h(withoutHallOfFame());
     chooseGameInPanel(h, "rbMatch4");
     std::vector<int> faces(36);
     for (int k = 0; k < 36; ++k)
@@ -272,13 +272,22 @@ TEST(GameControl, Match4KeepsToTheLargeBoardUntilAnotherGameIsChosen)
 
 TEST(GameControl, SizeChoiceDealsTheChosenBoard)
 {
+    struct Size {
+        const char* radio;
+        const char* panel;
+        int cells;
+    };
+    const Size sizes[] = {{"rbTwo", "pnlTwo", 4}, {"rbThree", "pnlThree", 12}, {"rbFour", "pnlFour", 16}, {"rbSix", "pnlSix", 36}};
     Harness h;
-    for (const BoardGeometry& board : boards()) {
-        h.click(board.sizeRadio);
-        for (const BoardGeometry& other : boards())
-            EXPECT_EQ(h.state(other.panel).visible, other.cells == board.cells) << board.caption;
-        for (int k = 1; k <= board.cells; ++k)
-            EXPECT_TRUE(faceDown(h, board.cellName(k)));
+    for (const char* order : {"rbSix", "rbThree", "rbTwo", "rbFour"}) {
+        h.click(order);
+        for (const Size& size : sizes) {
+            const bool chosen = std::string(size.radio) == order;
+            EXPECT_EQ(h.state(size.radio).checked, chosen) << order << " " << size.radio;
+            EXPECT_EQ(h.state(size.panel).visible, chosen) << order << " " << size.panel;
+            for (int k = 1; k <= size.cells; ++k)
+                EXPECT_EQ(faceDown(h, cell(size.cells, k)), chosen) << order << " " << cell(size.cells, k);
+        }
     }
     // Clicking the size already chosen starts a new game on the same board.
     h.click(cell(36, 1));
@@ -342,12 +351,26 @@ TEST(GameControl, ANewGameCancelsTheTurnWaitingForItsJudgement)
     h.click("imgNewGame");
     h.advance(2000);
     EXPECT_EQ(h.state("lblTries").caption, "0");
-    EXPECT_EQ(h.form().setsMatched, 0);
     for (int k = 1; k <= 4; ++k)
         EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
-    // The new game plays normally.
-    const TForm1& form = h.form();
-    EXPECT_EQ(form.pickCount, 0);
+    // The new game plays normally: a turn of two cards, a miss, then a match.
+    const auto sets = setsOf(dealtFaces(h, 4));
+    h.click(cell(4, sets[1][0]));
+    h.advance(1000);
+    EXPECT_TRUE(faceUp(h, cell(4, sets[1][0]))) << "a turn judged with one card";
+    h.click(cell(4, sets[0][0]));
+    h.advance(1000);
+    EXPECT_EQ(h.state("lblTries").caption, "1");
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
+    h.click(cell(4, sets[0][0]));
+    h.click(cell(4, sets[0][1]));
+    h.advance(1000);
+    EXPECT_EQ(h.state("lblTries").caption, "2");
+    for (int k : sets[0])
+        EXPECT_FALSE(h.state(cell(4, k)).visible) << k;
+    for (int k : sets[1])
+        EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
 }
 
 TEST(AppearancePanel, OpeningResetsTheGameAndAllDoneDealsANewOne)
@@ -356,8 +379,8 @@ TEST(AppearancePanel, OpeningResetsTheGameAndAllDoneDealsANewOne)
     h.click(cell(4, 1));
     h.click("imgGameOptions");
     EXPECT_TRUE(h.state("pnlChange").visible);
-    for (const BoardGeometry& board : boards())
-        EXPECT_FALSE(h.state(board.panel).visible);
+    for (const char* board : {"pnlTwo", "pnlThree", "pnlFour", "pnlSix"})
+        EXPECT_FALSE(h.state(board).visible) << board;
     EXPECT_FALSE(h.state(cell(4, 1)).visible);
     EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
     // The black strip around All Done counts as the button.
@@ -385,8 +408,8 @@ TEST(AppearancePanel, SwatchesColourAllFourBoards)
     for (const Case& c : cases) {
         EXPECT_EQ(h.control(c.swatch).bounds(), c.bounds) << c.swatch;
         h.click(c.swatch);
-        for (const BoardGeometry& board : boards())
-            EXPECT_EQ(h.state(board.panel).color, c.color) << c.swatch << " " << board.panel;
+        for (const char* board : {"pnlTwo", "pnlThree", "pnlFour", "pnlSix"})
+            EXPECT_EQ(h.state(board).color, c.color) << c.swatch << " " << board;
         EXPECT_EQ(h.state("shpCurColor").color, c.color) << c.swatch;
     }
     // Swatches 101 to 106 do not exist; the panel holds 216.
@@ -406,37 +429,62 @@ TEST(AppearancePanel, SwatchesColourAllFourBoards)
 namespace tg::test {
 namespace {
 
-TEST(AppearancePanel, BrowsingSetsAndBackingsWrapsAtBothEnds)
+TEST(AppearancePanel, BrowsingVisitsEverySetAndBackingInTurnBothWays)
 {
+    // Faces of card sets 1 to 18.
+    const int faces[] = {26, 20, 25, 18, 19, 24, 22, 24, 18, 18, 52, 18, 47, 30, 19, 22, 38, 26};
     Harness h;
     TForm1& form = h.form();
     h.click("imgGameOptions");
-    h.click("imgSetDown");
-    EXPECT_EQ(form.cardSetIndex, 18);
-    EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set18.zip");
-    h.click("imgSetUp");
-    EXPECT_EQ(form.cardSetIndex, 1);
-    std::set<int> visited;
-    for (int step = 0; step < 18; ++step) {
-        h.click("imgSetUp");
-        visited.insert(form.cardSetIndex);
-    }
-    EXPECT_EQ(visited.size(), 18u);
-    EXPECT_EQ(form.cardSetIndex, 1);
+    const std::size_t soundsBefore = h.soundsPlayed().size();
 
-    h.click("imgBGDown");
-    EXPECT_EQ(form.backingId, 150);
-    EXPECT_EQ(h.state("imgBG").pictureId, 150);
-    h.click("imgBGUp");
-    EXPECT_EQ(form.backingId, 101);
-    h.click("imgBGUp");
-    EXPECT_EQ(h.state("imgBG").pictureId, 102);
+    struct Walk {
+        const char* arrow;
+        int first; // the number the walk starts from
+        int last;
+        int step;
+    };
+    // A full round each way: after the last number comes the first, before the first the last.
+    const Walk sets[] = {{"imgSetUp", 1, 18, 1}, {"imgSetDown", 1, 18, -1}};
+    for (const Walk& walk : sets) {
+        int expected = walk.first;
+        for (int click = 0; click < 18; ++click) {
+            expected += walk.step;
+            expected = expected > walk.last ? walk.first : expected < walk.first ? walk.last : expected;
+            h.click(walk.arrow);
+            ASSERT_EQ(form.cardSetIndex, expected) << walk.arrow << " click " << click + 1;
+            EXPECT_EQ(form.faceCount, faces[expected - 1]) << "set " << expected;
+            EXPECT_EQ(h.state("imgSet").pictureSource, "Bin/Set" + std::to_string(expected) + ".zip");
+            EXPECT_EQ(h.state("imgSet").pictureId, 101) << "set " << expected;
+        }
+        EXPECT_EQ(expected, 1);
+    }
+    const Walk backings[] = {{"imgBGUp", 101, 150, 1}, {"imgBGDown", 101, 150, -1}};
+    for (const Walk& walk : backings) {
+        int expected = walk.first;
+        for (int click = 0; click < 50; ++click) {
+            expected += walk.step;
+            expected = expected > walk.last ? walk.first : expected < walk.first ? walk.last : expected;
+            h.click(walk.arrow);
+            ASSERT_EQ(form.backingId, expected) << walk.arrow << " click " << click + 1;
+            EXPECT_EQ(h.state("imgBG").pictureSource, "Bin/BG.zip");
+            EXPECT_EQ(h.state("imgBG").pictureId, expected);
+        }
+        EXPECT_EQ(expected, 101);
+    }
+    EXPECT_EQ(h.soundsPlayed().size(), soundsBefore) << "the arrows are silent";
+    EXPECT_TRUE(h.messageBoxes().empty());
+
     // The next deal uses the chosen set and backing.
-    h.click("imgSetUp");
+    h.click("imgSetDown");
+    h.click("imgBGDown");
     h.click("imgDone");
-    EXPECT_EQ(h.state(cell(4, 1)).pictureId, 102);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(h.state(cell(4, k)).pictureId, 150) << k;
+        EXPECT_LE(h.state(cell(4, k)).tag, 26) << k;
+    }
     h.click(cell(4, 1));
-    EXPECT_EQ(h.state(cell(4, 1)).pictureSource, "Bin/Set2.zip");
+    EXPECT_EQ(h.state(cell(4, 1)).pictureSource, "Bin/Set18.zip");
 }
 
 } // namespace

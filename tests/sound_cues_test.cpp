@@ -1,6 +1,6 @@
 // Which sound the program plays at each moment, and the rule of choice.
 #include "app/main_window.h"
-#include "tests/harness.h"
+#include "tests/board_play.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +36,83 @@ private:
 
 using Prefixes = std::vector<std::string>;
 
-TEST(SoundCues, CardsSoundWhenPickedAndTurnsWhenJudged)
+TEST(SoundCues, EveryMomentOfATurnInEveryGame)
 {
-    Harness h;
-    EXPECT_TRUE(h.soundsPlayed().empty()) << "start-up plays no sound";
-    layFaces(h, {1, 2, 1, 2});
-    Cues cues(h);
-    h.click("img4_1");
-    EXPECT_EQ(cues.take(), Prefixes{"CLICK"});
-    h.click("img4_1");
-    EXPECT_EQ(cues.take(), Prefixes{"CLICK"}) << "the first card clicked again sounds but turns nothing";
-    h.click("img4_2");
-    EXPECT_EQ(cues.take(), Prefixes{"CLICK"});
-    h.click("img4_3");
-    EXPECT_EQ(cues.take(), Prefixes{}) << "a click while the turn waits is silent";
-    h.advance(1000);
-    EXPECT_EQ(cues.take(), Prefixes{"NO"});
-    h.click("img4_1");
-    h.click("img4_3");
-    h.advance(1000);
-    EXPECT_EQ(cues.take(), (Prefixes{"CLICK", "CLICK", "SMATCH"}));
+    EXPECT_TRUE(Harness().soundsPlayed().empty()) << "start-up plays no sound";
+    constexpr int judge = 0;
+    struct Moment {
+        const char* what;
+        int cell; // the card clicked, or judge: the second that ends the wait
+        Prefixes cues;
+    };
+    struct Game {
+        const char* radio;
+        int cells;
+        std::vector<int> faces;
+        std::vector<Moment> moments;
+    };
+    std::vector<int> match4Faces(36, 9);
+    for (int k = 0; k < 32; ++k)
+        match4Faces[static_cast<std::size_t>(k)] = k / 4 + 1;
+    const Game games[] = {
+        {"rbPairs",
+         4,
+         {1, 2, 1, 2},
+         {{"first card", 1, {"CLICK"}},
+          {"the card already up", 1, {"CLICK"}},
+          {"second card", 2, {"CLICK"}},
+          {"a click during the wait", 3, {}},
+          {"a miss", judge, {"NO"}},
+          {"first card", 1, {"CLICK"}},
+          {"second card", 3, {"CLICK"}},
+          {"a click during the wait", 2, {}},
+          {"a match", judge, {"SMATCH"}}}},
+        {"rbSteps",
+         4,
+         {1, 2, 1, 2},
+         {{"first card", 1, {"CLICK"}},
+          {"the card already up", 1, {"CLICK"}},
+          {"second card", 2, {"CLICK"}},
+          {"a click during the wait", 3, {}},
+          {"a miss", judge, {"NO"}},
+          {"the card left up", 2, {"CLICK"}},
+          {"second card", 4, {"CLICK"}},
+          {"a click during the wait", 1, {}},
+          {"a match", judge, {"SMATCH"}}}},
+        {"rbMatch4",
+         36,
+         match4Faces,
+         {{"first card", 1, {"CLICK"}},
+          {"the card already up", 1, {"CLICK"}},
+          {"second card", 2, {"CLICK"}},
+          {"third card", 3, {"CLICK"}},
+          {"a card already up, third place", 2, {"CLICK"}},
+          {"fourth card, another face", 5, {"CLICK"}},
+          {"a click during the wait", 6, {}},
+          {"a miss", judge, {"NO"}},
+          {"first card", 1, {"CLICK"}},
+          {"second card", 2, {"CLICK"}},
+          {"third card", 3, {"CLICK"}},
+          {"fourth card", 4, {"CLICK"}},
+          {"a click during the wait", 7, {}},
+          {"a match", judge, {"SMATCH"}}}},
+    };
+    for (const Game& game : games) {
+        Harness h;
+        h.click("imgGameOptions");
+        h.click(game.radio);
+        h.click("imgDone");
+        for (int k = 1; k <= game.cells; ++k)
+            h.get<ui::Picture>(cellName(game.cells, k)).setTag(game.faces[static_cast<std::size_t>(k - 1)]);
+        Cues cues(h);
+        for (const Moment& moment : game.moments) {
+            if (moment.cell == judge)
+                h.advance(1000);
+            else
+                h.click(cellName(game.cells, moment.cell));
+            EXPECT_EQ(cues.take(), moment.cues) << game.radio << ": " << moment.what;
+        }
+    }
 }
 
 TEST(SoundCues, PictureButtonsAndChoicesPickAndTheArrowsStaySilent)
@@ -79,29 +136,30 @@ TEST(SoundCues, PictureButtonsAndChoicesPickAndTheArrowsStaySilent)
     }
 }
 
-TEST(SoundCues, EveryRecordingOfACueIsDrawnOverTime)
+TEST(SoundCues, EveryRecordingOfEveryCueIsDrawnOverTime)
 {
     Harness h;
-    std::set<std::string> clicks;
-    std::set<std::string> misses;
-    for (int turn = 0; turn < 60; ++turn) {
+    // Each round: New Game picks, a miss, then a match that leaves the board unfinished.
+    for (int round = 0; round < 60; ++round) {
+        h.click("imgNewGame");
         layFaces(h, {1, 2, 1, 2});
-        h.click("img4_1");
-        h.click("img4_2");
+        for (const char* card : {"img4_1", "img4_2"})
+            h.click(card);
+        h.advance(1000);
+        for (const char* card : {"img4_1", "img4_3"})
+            h.click(card);
         h.advance(1000);
     }
-    for (const std::string& name : h.soundsPlayed())
-        (name.starts_with("CLICK") ? clicks : misses).insert(name);
-    EXPECT_EQ(clicks, (std::set<std::string>{"CLICK1", "CLICK2", "CLICK3"}));
-    EXPECT_EQ(misses, (std::set<std::string>{"NO1", "NO2", "NO3", "NO4", "NO5", "NO6"}));
+    const std::set<std::string> played(h.soundsPlayed().begin(), h.soundsPlayed().end());
+    EXPECT_EQ(played, (std::set<std::string>{"CLICK1", "CLICK2", "CLICK3", "SMATCH1", "SMATCH2", "NO1", "NO2", "NO3",
+                                             "NO4", "NO5", "NO6", "PICK1", "PICK2"}));
 }
 
-// The Options window's sound switch, as the tests need it before that window is built.
+// The Options window's sound switch, turned off without opening the window, which would deal.
 void switchSoundOff(Harness& h)
 {
-    auto& options = h.app().createWindow<ui::Window>("TForm2");
-    auto& on = options.add(std::make_unique<ui::RadioButton>());
-    on.setName("rbSoundOn");
+    h.get<ui::RadioButton>("TForm2.rbSoundOff").setChecked(true, ui::Notify::No);
+    ASSERT_FALSE(h.state("TForm2.rbSoundOn").checked.value());
 }
 
 std::vector<int> dealAfter(const std::function<void(Harness&)>& actions)

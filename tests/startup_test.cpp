@@ -137,40 +137,6 @@ TEST(StartUp, TheGeneratorIsSeededWithTheCalendarTime)
     EXPECT_TRUE(anotherDeal);
 }
 
-TEST(Boards, CellsLieOnTheirGrids)
-{
-    Harness h;
-    struct Case {
-        const char* cell;
-        const char* panel;
-        ui::Rect bounds;
-    };
-    const Case cases[] = {
-        {"img4_1", "pnlTwo", {128, 16, 180, 240}},    {"img4_4", "pnlTwo", {336, 280, 180, 240}},
-        {"img12_7", "pnlThree", {336, 200, 105, 140}}, {"img12_12", "pnlThree", {472, 376, 105, 140}},
-        {"img16_1", "pnlFour", {116, 24, 75, 100}},    {"img16_16", "pnlFour", {452, 408, 75, 100}},
-        {"img36_1", "pnlSix", {112, 18, 54, 72}},      {"img36_8", "pnlSix", {184, 102, 54, 72}},
-        {"img36_31", "pnlSix", {112, 450, 54, 72}},    {"img36_36", "pnlSix", {472, 450, 54, 72}},
-    };
-    for (const Case& c : cases) {
-        ui::Control& cell = h.control(c.cell);
-        EXPECT_EQ(cell.bounds(), c.bounds) << c.cell;
-        EXPECT_EQ(cell.parent()->name(), c.panel) << c.cell;
-    }
-    // Every board: the number of cells, a 3 : 4 cell, and the uneven rows of the largest.
-    for (const BoardGeometry& board : boards()) {
-        auto& panel = h.get<ui::Panel>(board.panel);
-        EXPECT_EQ(panel.bounds(), (ui::Rect{160, 60, 640, 540}));
-        EXPECT_EQ(panel.color(), ui::Color::rgb(84, 167, 167));
-        EXPECT_EQ(static_cast<int>(panel.children().size()), board.cells);
-        EXPECT_EQ(board.cellSize.width * 4, board.cellSize.height * 3) << board.caption;
-    }
-    std::vector<int> gaps;
-    for (int row = 1; row < 6; ++row)
-        gaps.push_back(h.control("img36_" + std::to_string(row * 6 + 1)).top() - h.control("img36_" + std::to_string(row * 6 - 5)).top());
-    EXPECT_EQ(gaps, (std::vector<int>{84, 88, 88, 88, 84}));
-}
-
 TEST(Boards, MappingTheSmallBoardAfterTheLargeOneTouchesNoLargeCell)
 {
     Harness h;

@@ -1,0 +1,92 @@
+// Which mouse button does what in the main window: commands act when any button
+// goes down; radio buttons without a command change only on a left click.
+#include "app/main_window.h"
+#include "tests/board_play.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tg::test {
+namespace {
+
+std::string buttonName(ui::MouseButton button)
+{
+    switch (button) {
+    case ui::MouseButton::Left:
+        return "left";
+    case ui::MouseButton::Right:
+        return "right";
+    case ui::MouseButton::Middle:
+        return "middle";
+    }
+    return "?";
+}
+
+void openPanel(Harness& h)
+{
+    h.click("imgGameOptions");
+}
+
+bool gameChosen(Harness& h, const char* radio, const char* label)
+{
+    return *h.state(radio).checked && h.state("lblGame").caption == label;
+}
+
+bool boardShown(Harness& h, const char* radio, const char* panel, int cells)
+{
+    return *h.state(radio).checked && h.state(panel).visible && faceDown(h, cellName(cells, cells));
+}
+
+TEST(MouseButtons, CommandsReactToEveryButtonAndRadiosOnlyToTheLeft)
+{
+    struct Press {
+        const char* control;
+        std::function<void(Harness&)> before; // made with the left button
+        std::function<bool(Harness&)> done;
+        bool leftOnly = false;
+        std::optional<ui::Point> at = {}; // a point of the control's own, where its centre is another's
+    };
+    const Press presses[] = {
+        {"img4_1", {}, [](Harness& h) { return faceUp(h, "img4_1"); }},
+        {"imgNewGame", [](Harness& h) { h.click("img4_1"); }, [](Harness& h) { return faceDown(h, "img4_1") && !h.form().clockRunning; }},
+        {"rbTwo", [](Harness& h) { h.click("rbSix"); }, [](Harness& h) { return boardShown(h, "rbTwo", "pnlTwo", 4); }},
+        {"rbThree", {}, [](Harness& h) { return boardShown(h, "rbThree", "pnlThree", 12); }},
+        {"rbFour", {}, [](Harness& h) { return boardShown(h, "rbFour", "pnlFour", 16); }},
+        {"rbSix", {}, [](Harness& h) { return boardShown(h, "rbSix", "pnlSix", 36); }},
+        {"imgGameOptions", {}, [](Harness& h) { return h.state("pnlChange").visible; }},
+        {"imgSetUp", openPanel, [](Harness& h) { return h.state("imgSet").pictureSource == "Bin/Set2.zip"; }},
+        {"imgSetDown", openPanel, [](Harness& h) { return h.state("imgSet").pictureSource == "Bin/Set18.zip"; }},
+        {"imgBGUp", openPanel, [](Harness& h) { return h.state("imgBG").pictureId == 102; }},
+        {"imgBGDown", openPanel, [](Harness& h) { return h.state("imgBG").pictureId == 150; }},
+        {"Shape282", openPanel, [](Harness& h) { return h.state("pnlTwo").color == ui::Color::rgb(255, 255, 255); }},
+        {"imgMatch", openPanel, [](Harness& h) { return gameChosen(h, "rbMatch4", "Match 4"); }},
+        {"rbMatch4", openPanel, [](Harness& h) { return gameChosen(h, "rbMatch4", "Match 4"); }},
+        {"imgSteps", openPanel, [](Harness& h) { return gameChosen(h, "rbSteps", "Steps"); }},
+        {"rbSteps", openPanel, [](Harness& h) { return gameChosen(h, "rbSteps", "Steps"); }},
+        {"imgPairs", [](Harness& h) { openPanel(h); h.click("rbSteps"); }, [](Harness& h) { return gameChosen(h, "rbPairs", "Pairs"); }},
+        {"rbPairs", [](Harness& h) { openPanel(h); h.click("rbSteps"); }, [](Harness& h) { return gameChosen(h, "rbPairs", "Pairs"); }},
+        {"imgDone", openPanel, [](Harness& h) { return !h.state("pnlChange").visible && faceDown(h, "img4_1"); }},
+        {"Panel4", openPanel, [](Harness& h) { return !h.state("pnlChange").visible && faceDown(h, "img4_1"); }, false, ui::Point{170, 540}},
+        {"rbAniOff", openPanel, [](Harness& h) { return *h.state("rbAniOff").checked && !*h.state("rbAniOn").checked; }, true},
+        {"rbAniOn", [](Harness& h) { openPanel(h); h.click("rbAniOff"); }, [](Harness& h) { return *h.state("rbAniOn").checked && !*h.state("rbAniOff").checked; }, true},
+    };
+    for (const ui::MouseButton button : {ui::MouseButton::Left, ui::MouseButton::Right, ui::MouseButton::Middle}) {
+        for (const Press& press : presses) {
+            SCOPED_TRACE(std::string(press.control) + ", " + buttonName(button) + " button");
+            Harness h;
+            if (press.before)
+                press.before(h);
+            ASSERT_FALSE(press.done(h)) << "already so before the press";
+            const ui::Point at = press.at.value_or(h.centreOf(press.control));
+            h.pressAt(at, button);
+            // A command acts as the button goes down; a radio's own change waits for the left button's release.
+            EXPECT_EQ(press.done(h), !press.leftOnly) << "after the press";
+            h.releaseAt(at, button);
+            EXPECT_EQ(press.done(h), !press.leftOnly || button == ui::MouseButton::Left) << "after the release";
+        }
+    }
+}
+
+} // namespace
+} // namespace tg::test
