@@ -130,7 +130,8 @@ private:
 
 struct ThreadCount {
     std::string name;
-    long switches = 0;
+    long voluntary = 0;
+    long involuntary = 0;
 };
 
 std::map<std::string, ThreadCount> threadSwitches(pid_t pid)
@@ -142,9 +143,12 @@ std::map<std::string, ThreadCount> threadSwitches(pid_t pid)
         ThreadCount count;
         std::ifstream(task.path() / "comm") >> count.name;
         std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            if (line.find("ctxt_switches:") != std::string::npos)
-                count.switches += std::stol(line.substr(line.find(':') + 1));
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                count.voluntary = std::stol(line.substr(line.find(':') + 1));
+            else if (line.starts_with("nonvoluntary_ctxt_switches:"))
+                count.involuntary = std::stol(line.substr(line.find(':') + 1));
+        }
         threads[task.path().filename().string()] = count;
     }
     return threads;
@@ -199,7 +203,7 @@ int startup(int runs, const std::vector<std::string>& programs, const fs::path& 
         std::cout << fs::path(program).filename().string() << ": launch to first frame over " << runs << " runs: median "
                   << median << " ms, min " << times.front() << " ms, max " << times.back() << " ms";
         if (program != programs.front())
-            std::cout << " (" << fs::path(programs.front()).filename().string() << " / this: " << reference / median << ")";
+            std::cout << ", " << median / reference << " times " << fs::path(programs.front()).filename().string() << "'s";
         std::cout << '\n';
         const auto& text = printed[program];
         std::cout << "  printed on its terminal: " << (text.empty() ? "nothing" : "\n" + text) << '\n';
@@ -226,10 +230,12 @@ int idle(double span, double settle, const std::string& command, const std::stri
     std::ostringstream perThread;
     for (const auto& [tid, count] : after) {
         const auto was = before.find(tid);
-        const long woke = count.switches - (was == before.end() ? 0 : was->second.switches);
-        total += woke;
-        perThread << "  thread " << tid << " (" << count.name << "): " << woke << (was == before.end() ? " (started meanwhile)" : "")
-                  << '\n';
+        const ThreadCount start = was == before.end() ? ThreadCount{} : was->second;
+        const long voluntary = count.voluntary - start.voluntary;
+        const long involuntary = count.involuntary - start.involuntary;
+        total += voluntary + involuntary;
+        perThread << "  thread " << tid << " (" << count.name << "): " << voluntary << " voluntary, " << involuntary
+                  << " involuntary" << (was == before.end() ? " (started meanwhile)" : "") << '\n';
     }
     for (const auto& [tid, count] : before)
         if (!after.contains(tid))

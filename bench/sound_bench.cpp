@@ -1,12 +1,14 @@
-// What a sound cue costs: on the user interface's thread (handing the cue to
-// the sound thread), and on the sound thread from a closed device to an open
-// one playing it. SDL's silent driver unless SDL_AUDIODRIVER names another.
+// What sound costs: finding the driver, and a cue on the user interface's
+// thread (handing it to the sound thread) and on the sound thread (from a
+// closed device to an open one playing it). After FindDriver, SDL's silent
+// driver unless SDL_AUDIODRIVER names another.
 #include "platform/sdl/mixer_sound.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -31,6 +33,26 @@ void openSound(benchmark::State& state, tg::MixerSound& sound)
     if (!waitFor([&] { return !sound.driver().empty(); }))
         state.SkipWithError("no audio driver");
 }
+
+// What open() does on the sound thread once the first frame is shown, and what
+// start-up used to wait for: trying the machine's audio drivers (here with
+// SDL_AUDIODRIVER as the caller left it) and opening the device.
+void FindDriver(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto sound = std::make_unique<tg::MixerSound>();
+        sound->open();
+        if (!waitFor([&] { return !sound->driver().empty(); })) {
+            state.SkipWithError("no audio driver");
+            break;
+        }
+        state.PauseTiming();
+        state.SetLabel(sound->driver());
+        sound.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FindDriver)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void PlayCue(benchmark::State& state)
 {

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
+#include <iostream>
 #include <utility>
 
 namespace tg {
@@ -15,16 +17,80 @@ namespace {
 constexpr int cueChannel = 0;
 const std::string defaultSound = "DEFAULT";
 const std::string silentDriver = "dummy";
+constexpr const char* mixerLibrary = "libSDL2_mixer-2.0.so.0";
+// The name SDL's ALSA driver loads, so both reach the same copy.
+constexpr const char* alsaLibrary = "libasound.so.2";
 
 // SDL_mixer's end-of-sound callback carries no user data: it reaches the one
 // player through this.
 std::atomic<MixerSound*> activePlayer{nullptr};
 
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function, std::string& missing)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    if (!function)
+        missing = name;
+    return function != nullptr;
+}
+
 // libasound reports every step of a failed search for a card; SDL's own error
 // says that no device opened, and the program then plays in silence.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa()
+{
+    void* library = dlopen(alsaLibrary, RTLD_NOW | RTLD_LOCAL);
+    decltype(&snd_lib_error_set_handler) setHandler = nullptr;
+    std::string missing;
+    if (library && resolve(library, "snd_lib_error_set_handler", setHandler, missing))
+        setHandler(ignoreAlsa);
+}
 
 } // namespace
+
+struct MixerSound::Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_ChannelFinished) setChannelFinished = nullptr;
+    decltype(&Mix_QuerySpec) querySpec = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannel) playChannel = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    // Why it could not be loaded; empty when it was.
+    std::string error;
+};
+
+// Loaded once and never unloaded: codec libraries keep global state.
+const MixerSound::Mixer& MixerSound::mixer()
+{
+    static const Mixer loaded = [] {
+        Mixer mix;
+        void* library = dlopen(mixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            mix.error = dlerror();
+            return mix;
+        }
+        std::string missing;
+        const bool complete = resolve(library, "Mix_OpenAudio", mix.openAudio, missing) &&
+                              resolve(library, "Mix_CloseAudio", mix.closeAudio, missing) &&
+                              resolve(library, "Mix_AllocateChannels", mix.allocateChannels, missing) &&
+                              resolve(library, "Mix_ChannelFinished", mix.setChannelFinished, missing) &&
+                              resolve(library, "Mix_QuerySpec", mix.querySpec, missing) &&
+                              resolve(library, "Mix_LoadWAV_RW", mix.loadWav, missing) &&
+                              resolve(library, "Mix_FreeChunk", mix.freeChunk, missing) &&
+                              resolve(library, "Mix_PlayChannel", mix.playChannel, missing) &&
+                              resolve(library, "Mix_HaltChannel", mix.haltChannel, missing) &&
+                              resolve(library, "Mix_Playing", mix.playing, missing);
+        if (!complete)
+            mix.error = std::string(mixerLibrary) + " has no " + missing;
+        return mix;
+    }();
+    return loaded;
+}
 
 MixerSound::MixerSound(std::chrono::milliseconds keepOpen) : keepOpen_(keepOpen) {}
 
@@ -80,7 +146,12 @@ void MixerSound::channelFinished(int)
 void MixerSound::run()
 {
     activePlayer = this;
-    snd_lib_error_set_handler(quietAlsa);
+    mix_ = &mixer();
+    if (!mix_->error.empty()) {
+        std::cerr << "Tilegrove: no sound, SDL_mixer could not be loaded: " << mix_->error << std::endl;
+        return;
+    }
+    quietAlsa();
     // No device, or a busy one: SDL's silent driver keeps the same code path running.
     if (!openDevice({}))
         openDevice(silentDriver);
@@ -99,7 +170,7 @@ void MixerSound::run()
             if (deviceOpen_ && !wake_.wait_for(lock, keepOpen_, [this] { return stopping_ || pending_ || ended_; })) {
                 lock.unlock();
                 // A cue that cut off another may still play: its own end comes back here.
-                if (Mix_Playing(-1) == 0)
+                if (mix_->playing(-1) == 0)
                     closeDevice();
                 lock.lock();
             }
@@ -109,7 +180,7 @@ void MixerSound::run()
     }
     lock.unlock();
     if (deviceOpen_)
-        Mix_HaltChannel(-1);
+        mix_->haltChannel(-1);
     closeDevice();
     freeChunks();
     activePlayer = nullptr;
@@ -125,15 +196,15 @@ bool MixerSound::openDevice(const std::string& name)
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!initialised)
         return false;
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix_->openAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(1);
-    Mix_ChannelFinished(channelFinished);
+    mix_->allocateChannels(1);
+    mix_->setChannelFinished(channelFinished);
     Format format;
     Uint16 sdlFormat = 0;
-    Mix_QuerySpec(&format.rate, &sdlFormat, &format.channels);
+    mix_->querySpec(&format.rate, &sdlFormat, &format.channels);
     format.format = sdlFormat;
     if (format != chunkFormat_) {
         freeChunks();
@@ -151,7 +222,7 @@ void MixerSound::closeDevice()
 {
     if (!deviceOpen_)
         return;
-    Mix_CloseAudio();
+    mix_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceOpen_ = false;
 }
@@ -162,7 +233,7 @@ Mix_Chunk* MixerSound::chunk(const std::string& resourceName)
         return found->second;
     Mix_Chunk* loaded = nullptr;
     if (const auto data = findResource("WAVE", resourceName))
-        loaded = Mix_LoadWAV_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
+        loaded = mix_->loadWav(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
     chunks_.emplace(resourceName, loaded);
     return loaded;
 }
@@ -171,7 +242,7 @@ void MixerSound::freeChunks()
 {
     for (auto& [name, loaded] : chunks_)
         if (loaded)
-            Mix_FreeChunk(loaded);
+            mix_->freeChunk(loaded);
     chunks_.clear();
 }
 
@@ -185,7 +256,7 @@ void MixerSound::start(const std::string& resourceName)
     Mix_Chunk* sound = chunk(resourceName);
     if (!sound)
         sound = chunk(defaultSound);
-    if (!sound || Mix_PlayChannel(cueChannel, sound, 0) < 0) {
+    if (!sound || mix_->playChannel(cueChannel, sound, 0) < 0) {
         // Nothing plays: the device must not stay open waiting for an end that never comes.
         std::lock_guard lock(mutex_);
         ended_ = true;

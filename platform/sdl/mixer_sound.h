@@ -53,6 +53,11 @@ public:
     bool deviceOpen() const { return deviceOpen_; }
 
 private:
+    // SDL_mixer's functions, loaded on the sound thread: linked in, it and the
+    // dozen codec libraries it needs would cost every start milliseconds.
+    struct Mixer;
+    static const Mixer& mixer();
+
     void run();
     // Opens SDL's audio and the device with the driver named, or SDL's own choice when empty.
     bool openDevice(const std::string& name);
@@ -77,6 +82,7 @@ private:
 
     // The sound thread's own: only it calls SDL's audio and SDL_mixer.
     std::thread thread_;
+    const Mixer* mix_ = nullptr;
     struct Format {
         int rate = 0;
         unsigned format = 0;
