@@ -1,14 +1,16 @@
 #include "app/main_window.h"
 
+#include "platform/error.h"
 #include "platform/resources.h"
+#include "settings/options_window.h"
 #include "ui/application.h"
 
 #include <exception>
 
 namespace tg {
 
-TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound)
-    : ui::Window(app, "TForm1"), store_(store), sound_(sound)
+TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys)
+    : ui::Window(app, "TForm1"), store_(store), sound_(sound), systemKeys_(systemKeys)
 {
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();
@@ -52,6 +54,8 @@ ui::HandlerTable TForm1::handlers()
         {"tmrTimeTimer", notify(&TForm1::tmrTimeTimer)},
         {"imgNewGameMouseDown", mouse(&TForm1::imgNewGameMouseDown)},
         {"imgGameOptionsMouseDown", mouse(&TForm1::imgGameOptionsMouseDown)},
+        {"imgOptionsMouseDown", mouse(&TForm1::imgOptionsMouseDown)},
+        {"imgExitMouseDown", mouse(&TForm1::imgExitMouseDown)},
         {"rbTwoMouseDown", size(4)},
         {"rbThreeMouseDown", size(12)},
         {"rbFourMouseDown", size(16)},
@@ -79,18 +83,36 @@ void TForm1::createPlaceholders()
 
 void TForm1::FormClose(ui::Control&)
 {
-    // The libraries and the screen are given back even when saving fails; the error is shown after.
+    // The libraries, the screen and the keys are given back even when saving
+    // fails; the error is shown after, and the program still ends.
     std::exception_ptr saveError;
     try {
         saveSettings();
-    } catch (...) {
-        saveError = std::current_exception();
+    } catch (const std::exception& error) {
+        saveError = std::make_exception_ptr(
+            Error(std::string("The choices of this session were not saved; the next start uses those saved before. ") +
+                  error.what()));
     }
     cardSetLibrary.close();
     backingLibrary.close();
     app().backend().changeDisplayMode(savedDisplayMode);
+    if (optionsWindow().get<ui::RadioButton>("rbKeyBoardOff").checked())
+        systemKeys_.setSystemKeysLocked(false);
     if (saveError)
         std::rethrow_exception(saveError);
+}
+
+void TForm1::imgExitMouseDown(ui::Control&, ui::MouseButton, ui::Point)
+{
+    close();
+}
+
+TForm2& TForm1::optionsWindow()
+{
+    auto* options = dynamic_cast<TForm2*>(app().findWindow("TForm2"));
+    if (!options)
+        throw Error("The Options window (TForm2) has not been created");
+    return *options;
 }
 
 void switchDisplayMode(ui::Backend& display, int width, int height)

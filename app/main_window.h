@@ -7,6 +7,7 @@
 #include "game/board.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"
+#include "platform/system_keys.h"
 #include "ui/backend.h"
 #include "ui/controls.h"
 #include "ui/layout.h"
@@ -23,9 +24,11 @@ namespace tg {
 // The key of the settings under the current user.
 inline constexpr const char* settingsKey = "Software\\Vantorel\\Tilegrove";
 
+class TForm2;
+
 class TForm1 : public ui::Window {
 public:
-    TForm1(ui::Application& app, SettingsStore& store, Sound& sound);
+    TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys);
     ~TForm1() override;
 
     // Boards and cells (game/board_cells.cpp).
@@ -43,6 +46,8 @@ public:
     // that fails is reported and set 1 taken instead.
     void loadCardSet();
     void showBackingPreview();
+    // The picture of backingId; a number outside the backings shows the first one and stays as it is.
+    GraphicPtr loadBackingPicture();
 
     // Game control and clock (game/game_control.cpp), dealing (game/dealing.cpp).
     void newGame();
@@ -74,7 +79,7 @@ public:
     void playMatchSound();
     void playMissSound();
     void playPickSound();
-    // The Options window's sound switch; on until that window exists.
+    // The Options window's sound switch.
     bool soundOn();
 
     // Settings (settings/settings_io.cpp).
@@ -83,6 +88,12 @@ public:
 
     // Shell (app/main_window.cpp).
     void FormClose(ui::Control& sender);
+    void imgExitMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    // The Options window, created right after this one.
+    TForm2& optionsWindow();
+
+    // The Options command (settings/options_window.cpp).
+    void imgOptionsMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
 
     // Display mode in force before the switch; given back at shutdown.
     ui::DisplayMode savedDisplayMode;
@@ -129,6 +140,7 @@ private:
 
     SettingsStore& store_;
     Sound& sound_;
+    SystemKeys& systemKeys_;
     // Cell slots refer to these until a board or a pick takes their place.
     std::vector<std::unique_ptr<ui::Picture>> placeholders_;
 };

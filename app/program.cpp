@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "settings/first_start.h"
+#include "settings/options_window.h"
 #include "platform/settings_store.h"
 #include "ui/application.h"
 
@@ -20,11 +21,18 @@ int runProgram(const ProgramServices& services)
     app.setTitle(applicationTitle);
     if (services.started)
         services.started(app);
+    SystemKeys& systemKeys = *services.systemKeys;
     try {
         prepareUserSettings(store, services.programFolder);
-        app.createWindow<TForm1>(store, services.sound);
+        TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys);
+        app.createWindow<TForm2>(main, store, systemKeys);
     } catch (const std::exception& error) {
         // An error while the windows are built ends the program after telling the user.
+        // A window after the main one may fail once the display is switched and the
+        // keys are locked: both are given back first, as a normal end would.
+        if (auto* main = dynamic_cast<TForm1*>(app.mainWindow()))
+            services.backend.changeDisplayMode(main->savedDisplayMode);
+        systemKeys.setSystemKeysLocked(false);
         app.showError(error);
         return exitStartFailed;
     }

@@ -3,10 +3,12 @@
 // builds every window on the backend it is given and runs the event loop.
 #include "platform/clock.h"
 #include "platform/sound.h"
+#include "platform/system_keys.h"
 #include "ui/backend.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace tg::ui {
 class Application;
@@ -23,6 +25,9 @@ struct ProgramServices {
     std::filesystem::path programFolder;
     // Told the application once it exists: the harness reaches the windows through it.
     std::function<void(ui::Application&)> started = {};
+    // Where the keyboard lockdown switches the system's key combinations off.
+    // No platform backend can switch them yet, so by default the requests are only recorded.
+    std::shared_ptr<SystemKeys> systemKeys = std::make_shared<RecordingSystemKeys>();
 };
 
 // The exit code of a start that failed: a damaged store, a missing or mistyped

@@ -11,8 +11,6 @@ namespace {
 constexpr int swatchCount = 216;
 constexpr int swatchRows = 31;
 constexpr int lastCardSet = 18;
-constexpr int firstBacking = 101;
-constexpr int lastBacking = 150;
 
 // Swatches are named Shape61 to Shape282, without the numbers 101 to 106.
 std::string swatchName(int i)

@@ -44,6 +44,10 @@ private:
     std::string whyClosed_;
 };
 
+// The backing pack holds one picture per backing number, 101 to 150.
+inline constexpr int firstBacking = 101;
+inline constexpr int lastBacking = 150;
+
 // installPath, then the folder and file name, joined with the platform's separator.
 std::filesystem::path libraryPath(const std::string& installPath, const std::string& fileName);
 

@@ -72,9 +72,17 @@ void TForm1::reportBrokenCardSet(int set, const std::exception& error)
     app().showError(error);
 }
 
+GraphicPtr TForm1::loadBackingPicture()
+{
+    // A stored number no backing has would otherwise fail every start; the number
+    // itself is kept, like a card set's, so the store keeps what it held.
+    const bool known = backingId >= firstBacking && backingId <= lastBacking;
+    return backingLibrary.loadPicture(known ? backingId : firstBacking);
+}
+
 void TForm1::showBackingPreview()
 {
-    get<ui::Picture>("imgBG").setGraphic(backingLibrary.loadPicture(backingId));
+    get<ui::Picture>("imgBG").setGraphic(loadBackingPicture());
 }
 
 } // namespace tg

@@ -1,14 +1,14 @@
 // Sound cues: short sounds that answer the child's actions.
 #include "app/main_window.h"
 
+#include "settings/options_window.h"
 #include "ui/application.h"
 
 namespace tg {
 
 bool TForm1::soundOn()
 {
-    ui::Window* options = app().findWindow("TForm2");
-    return !options || options->get<ui::RadioButton>("rbSoundOn").checked();
+    return optionsWindow().get<ui::RadioButton>("rbSoundOn").checked();
 }
 
 void TForm1::playCue(const std::string& prefix, int variants)

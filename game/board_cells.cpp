@@ -52,7 +52,7 @@ void TForm1::showCardFace(ui::Picture& cell)
 
 void TForm1::showCardBack(ui::Picture& cell)
 {
-    cell.setGraphic(backingLibrary.loadPicture(backingId));
+    cell.setGraphic(loadBackingPicture());
 }
 
 void TForm1::hideAllCells()

@@ -1,6 +1,8 @@
-// Loading the main window's settings at start-up and saving them when it closes.
-// The live value of every setting is its control; the store copies them in and out.
+// Loading the settings into the main window and the Options window as they are
+// built, and saving them all when the main window closes. The live value of
+// every setting is its control; the store copies them in and out.
 #include "app/main_window.h"
+#include "settings/options_window.h"
 
 #include <array>
 
@@ -69,7 +71,13 @@ void TForm1::loadSettings()
 
 void TForm1::saveSettings()
 {
+    TForm2& options = optionsWindow();
+    // One transaction: a save that fails leaves every value as it was before.
     RegistryKey key(store_, settingsKey);
+    key.writeBool("Sound", options.get<ui::RadioButton>("rbSoundOn").checked());
+    key.writeBool("Keyboard", options.get<ui::RadioButton>("rbKeyBoardOff").checked());
+    key.writeBool("Lock", options.get<ui::RadioButton>("rbLockOn").checked());
+    key.writeBool("HallOfFame", options.get<ui::RadioButton>("rbHSOn").checked());
     key.writeInteger("Set", cardSetIndex);
     key.writeInteger("Back", backingId);
     key.writeInteger("Color", static_cast<std::int32_t>(get<ui::Shape>("shpCurColor").brushColor().value));
@@ -78,6 +86,40 @@ void TForm1::saveSettings()
     for (const GameValue& game : gameValues)
         key.writeBool(game.name, get<ui::RadioButton>(game.radio).checked());
     key.writeBool("Ani", get<ui::RadioButton>("rbAniOn").checked());
+    key.writeBool("DelHS", options.get<ui::Picture>("imgDelHS").visible());
+    key.close();
+}
+
+void TForm2::loadOptionSettings()
+{
+    // Every value is read before any takes effect: a missing one locks nothing.
+    RegistryKey key(store_, settingsKey);
+    auto& soundOn = get<ui::RadioButton>("rbSoundOn");
+    auto& keyboardOff = get<ui::RadioButton>("rbKeyBoardOff");
+    auto& lockOn = get<ui::RadioButton>("rbLockOn");
+    auto& hallOfFameOn = get<ui::RadioButton>("rbHSOn");
+    soundOn.setChecked(key.readBool("Sound"), ui::Notify::No);
+    keyboardOff.setChecked(key.readBool("Keyboard"), ui::Notify::No);
+    lockOn.setChecked(key.readBool("Lock"), ui::Notify::No);
+    hallOfFameOn.setChecked(key.readBool("HallOfFame"), ui::Notify::No);
+    get<ui::Picture>("imgDelHS").setVisible(key.readBool("DelHS"));
+    if (keyboardOff.checked()) {
+        systemKeys_.setSystemKeysLocked(true);
+    } else {
+        systemKeys_.setSystemKeysLocked(false);
+        get<ui::Label>("lblWarningKeyboard").setVisible(true);
+    }
+    // A stored false leaves its pair with no button checked until the partner is.
+    if (!lockOn.checked())
+        get<ui::RadioButton>("rbLockOff").setChecked(true, ui::Notify::No);
+    if (!soundOn.checked())
+        get<ui::RadioButton>("rbSoundOff").setChecked(true, ui::Notify::No);
+    if (!keyboardOff.checked())
+        get<ui::RadioButton>("rbKeyBoardOn").setChecked(true, ui::Notify::Yes);
+    if (!hallOfFameOn.checked()) {
+        get<ui::RadioButton>("rbHSOff").setChecked(true, ui::Notify::No);
+        main_.get<ui::Picture>("imgHall").setVisible(false);
+    }
     key.close();
 }
 

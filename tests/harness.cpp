@@ -49,8 +49,8 @@ Harness::Harness(HarnessOptions options)
     if (options.prepare)
         options.prepare(*store_, installFolder_);
     backend_.start([this] {
-        exitCode_ = runProgram(
-            {backend_, clock_, settingsFile_, sound_, installFolder_, [this](ui::Application& app) { app_ = &app; }});
+        exitCode_ = runProgram({backend_, clock_, settingsFile_, sound_, installFolder_,
+                                [this](ui::Application& app) { app_ = &app; }, systemKeys_});
     });
 }
 

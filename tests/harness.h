@@ -9,12 +9,14 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"
+#include "platform/system_keys.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,6 +83,8 @@ public:
     HeadlessBackend& backend() { return backend_; }
     // Every sound the program played, by resource name, in order.
     const std::vector<std::string>& soundsPlayed() const { return sound_.played; }
+    // Every request to lock (true) or unlock (false) the system's key combinations, in order.
+    const RecordingSystemKeys& systemKeys() const { return *systemKeys_; }
     std::uint64_t now() const { return clock_.monotonicMs(); }
 
     ui::Application& app();
@@ -123,6 +127,7 @@ private:
     VirtualClock clock_;
     HeadlessBackend backend_;
     RecordingSound sound_;
+    std::shared_ptr<RecordingSystemKeys> systemKeys_ = std::make_shared<RecordingSystemKeys>();
     std::optional<SettingsStore> store_;
     ui::Application* app_ = nullptr;
     std::optional<int> exitCode_;

@@ -155,11 +155,12 @@ TEST(SoundCues, EveryRecordingOfEveryCueIsDrawnOverTime)
                                              "NO4", "NO5", "NO6", "PICK1", "PICK2"}));
 }
 
-// The Options window's sound switch, turned off without opening the window, which would deal.
+// The Options window's sound switch, as the tests need it before that window is built.
 void switchSoundOff(Harness& h)
 {
-    h.get<ui::RadioButton>("TForm2.rbSoundOff").setChecked(true, ui::Notify::No);
-    ASSERT_FALSE(h.state("TForm2.rbSoundOn").checked.value());
+    auto& options = h.app().createWindow<ui::Window>("TForm2");
+    auto& on = options.add(std::make_unique<ui::RadioButton>());
+    on.setName("rbSoundOn");
 }
 
 std::vector<int> dealAfter(const std::function<void(Harness&)>& actions)

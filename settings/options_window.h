@@ -1,0 +1,57 @@
+#pragma once
+// The Options window: the parent's switches for sound, keyboard, parental lock
+// and Hall of Fame, the button that clears the Hall of Fame, and three
+// information panels. Its radio buttons and the clear button's visibility are
+// the live values of those settings; the other windows read them from here.
+#include "platform/settings_store.h"
+#include "platform/system_keys.h"
+#include "ui/controls.h"
+#include "ui/layout.h"
+#include "ui/window.h"
+
+#include <array>
+
+namespace tg {
+
+class TForm1;
+
+class TForm2 : public ui::Window {
+public:
+    TForm2(ui::Application& app, TForm1& mainWindow, SettingsStore& store, SystemKeys& systemKeys);
+
+    // Settings (settings/settings_io.cpp).
+    void loadOptionSettings();
+
+    void FormShow(ui::Control& sender);
+    // Shows one information panel in pnlBase, framed, and marks its link as selected.
+    void showInfoPanel(ui::Panel& panel);
+    void lblCCClick(ui::Control& sender);
+    void lblReqClick(ui::Control& sender);
+    void lblReportClick(ui::Control& sender);
+    void rbKeyBoardOnClick(ui::Control& sender);
+    void rbKeyBoardOffClick(ui::Control& sender);
+    void rbHSOnMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void rbHSOffMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void imgDelHSMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void imgBackMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+
+    // The information links and the panels they open, in the order of the flags below.
+    static constexpr std::array<const char*, 3> links{"lblCC", "lblReq", "lblReport"};
+    static constexpr std::array<const char*, 3> infoPanels{"pnlCC", "pnlReq", "pnlReport"};
+    // Per link: its panel is the one shown; it is drawn highlighted.
+    std::array<bool, 3> linkSelected{};
+    std::array<bool, 3> linkLit{};
+    // The two buttons show their highlighted pictures.
+    bool imgBackLit = false;
+    bool imgDelHSLit = false;
+
+private:
+    ui::HandlerTable handlers();
+    void showBuildDetails();
+
+    TForm1& main_;
+    SettingsStore& store_;
+    SystemKeys& systemKeys_;
+};
+
+} // namespace tg
