@@ -155,12 +155,11 @@ TEST(SoundCues, EveryRecordingOfEveryCueIsDrawnOverTime)
                                              "NO4", "NO5", "NO6", "PICK1", "PICK2"}));
 }
 
-// The Options window's sound switch, as the tests need it before that window is built.
+// The Options window's sound switch, turned off without opening the window, which would deal.
 void switchSoundOff(Harness& h)
 {
-    auto& options = h.app().createWindow<ui::Window>("TForm2");
-    auto& on = options.add(std::make_unique<ui::RadioButton>());
-    on.setName("rbSoundOn");
+    h.get<ui::RadioButton>("TForm2.rbSoundOff").setChecked(true, ui::Notify::No);
+    ASSERT_FALSE(h.state("TForm2.rbSoundOn").checked.value());
 }
 
 std::vector<int> dealAfter(const std::function<void(Harness&)>& actions)
