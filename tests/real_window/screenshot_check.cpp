@@ -6,9 +6,13 @@
 // canvas on the screen.
 // With --cards it prints instead what each card of the small board shows:
 // "face", "back" or "gone". With --where it prints where a control's centre
-// lies on the screen (for xdotool).
+// lies on the screen (for xdotool); CONTROL is "Name" in the main window or
+// "TForm2.Name" in another. With --window the screenshot must show that window
+// over the whole canvas: its colour wherever no control of it lies, and its
+// pictures.
 // Usage: screenshot_check [--cards] SCREENSHOT.bmp WIDTH HEIGHT
 //        screenshot_check --where CONTROL WIDTH HEIGHT
+//        screenshot_check --window CLASS SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
@@ -50,10 +54,11 @@ Pixel pixelAt(SDL_Surface* surface, int x, int y)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 5 ? argv[1] : "";
-    if (!(argc == 4 || (argc == 5 && (mode == "--cards" || mode == "--where")))) {
+    const std::string mode = argc >= 5 ? argv[1] : "";
+    if (!(argc == 4 || (argc == 5 && (mode == "--cards" || mode == "--where")) || (argc == 6 && mode == "--window"))) {
         std::cerr << "usage: screenshot_check [--cards] SCREENSHOT.bmp WIDTH HEIGHT\n"
-                     "       screenshot_check --where CONTROL WIDTH HEIGHT\n";
+                     "       screenshot_check --where CONTROL WIDTH HEIGHT\n"
+                     "       screenshot_check --window CLASS SCREENSHOT.bmp WIDTH HEIGHT\n";
         return 2;
     }
     const char* file = argv[argc - 3];
@@ -144,14 +149,19 @@ int main(int argc, char** argv)
         return Pixel{static_cast<int>(red / count), static_cast<int>(green / count), static_cast<int>(blue / count)};
     };
     if (mode == "--where") {
-        tg::ui::Control* control = main.find(file);
+        // "Name" is a control of the main window, "TForm2.Name" one of another window.
+        const std::string wanted = file;
+        const auto dot = wanted.find('.');
+        tg::ui::Window* owner = dot == std::string::npos ? &main : app->findWindow(wanted.substr(0, dot));
+        tg::ui::Control* control = owner ? owner->find(dot == std::string::npos ? wanted : wanted.substr(dot + 1)) : nullptr;
         if (!control) {
-            std::cerr << "the main window has no control " << file << '\n';
+            std::cerr << "the program has no control " << wanted << '\n';
             return 1;
         }
+        const tg::ui::Rect screen = owner->screenBounds();
         const tg::ui::Point origin = control->windowOrigin();
-        std::cout << static_cast<int>(offsetX + (origin.x + control->width() / 2.0) * scale) << ' '
-                  << static_cast<int>(offsetY + (origin.y + control->height() / 2.0) * scale) << '\n';
+        std::cout << static_cast<int>(offsetX + (screen.left + origin.x + control->width() / 2.0) * scale) << ' '
+                  << static_cast<int>(offsetY + (screen.top + origin.y + control->height() / 2.0) * scale) << '\n';
         return 0;
     }
     if (mode == "--cards") {
@@ -170,6 +180,48 @@ int main(int argc, char** argv)
         std::cout << '\n';
         return 0;
     }
+    // Pictures that fill their control show the mean of what they show.
+    const auto checkPicture = [&](tg::ui::Control& control) {
+        if (auto* picture = dynamic_cast<tg::ui::Picture*>(&control); picture && picture->graphic() &&
+            (picture->stretch() || (picture->graphic()->width == control.width() && picture->graphic()->height == control.height())))
+            report(control, seenMean(control), pictureMean(*picture->graphic(), picture->currentFrame()), 10);
+    };
+    if (mode == "--window") {
+        tg::ui::Window* window = app->findWindow(argv[2]);
+        if (!window) {
+            std::cerr << "the program has no window " << argv[2] << '\n';
+            return 1;
+        }
+        // The window's colour on a grid over the whole canvas, wherever the point is on none of its controls.
+        const tg::ui::Color want = window->color();
+        int background = 0;
+        int differing = 0;
+        for (int y = 5; y < 600; y += 10) {
+            for (int x = 5; x < 800; x += 10) {
+                if (window->controlAt({x, y}) != window)
+                    continue;
+                const Pixel seen = pixelAt(shot.get(), static_cast<int>(offsetX + x * scale), static_cast<int>(offsetY + y * scale));
+                ++background;
+                if (std::abs(seen.red - want.red()) > 2 || std::abs(seen.green - want.green()) > 2 || std::abs(seen.blue - want.blue()) > 2) {
+                    if (differing++ < 5)
+                        std::cout << "background at " << x << "," << y << ": RGB " << seen.red << "," << seen.green << "," << seen.blue << '\n';
+                }
+            }
+        }
+        std::cout << window->className() << " background: " << background - differing << " of " << background << " points RGB "
+                  << want.red() << "," << want.green() << "," << want.blue() << '\n';
+        std::function<void(tg::ui::Control&)> pictures = [&](tg::ui::Control& control) {
+            if (!control.visible())
+                return;
+            checkPicture(control);
+            for (auto& child : control.children())
+                pictures(*child);
+        };
+        // The copy never shows the window: its controls are what it would show.
+        for (auto& child : window->children())
+            pictures(*child);
+        return differing == 0 && failures == 0 && background > 0 ? 0 : 1;
+    }
     // Panels show their colour; pictures that fill their control the mean of what they show.
     std::function<void(tg::ui::Control&)> visit = [&](tg::ui::Control& control) {
         if (!control.visible())
@@ -182,9 +234,7 @@ int main(int argc, char** argv)
             const int y = static_cast<int>(offsetY + (origin.y + 2) * scale);
             report(control, pixelAt(shot.get(), x, y), {want.red(), want.green(), want.blue()}, 2);
         }
-        if (auto* picture = dynamic_cast<tg::ui::Picture*>(&control); picture && picture->graphic() &&
-            (picture->stretch() || (picture->graphic()->width == control.width() && picture->graphic()->height == control.height())))
-            report(control, seenMean(control), pictureMean(*picture->graphic(), picture->currentFrame()), 10);
+        checkPicture(control);
         for (auto& child : control.children())
             visit(*child);
     };

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Options window in the real window: the installed program starts with no
+# settings (its first start writes them), the Options button opens the window
+# over the game, the screenshot shows the whole canvas in the Options colour
+# with its pictures, a parent switches the sound off, and Back to the Fun
+# returns to a fresh board of face-down cards. SIGTERM then ends the program
+# with exit code 0 and the switch saved.
+# Usage: options_window_test.sh BUILD_DIR SCREENSHOT_CHECK
+# With TILEGROVE_KEEP_SCREENSHOTS=folder the screenshots are kept there.
+set -euo pipefail
+build=$1
+checker=$2
+width=1024
+height=768
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 90 190); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+cmake --install "$build" --prefix "$work/install" >"$work/install.log"
+export XDG_CONFIG_HOME=$work/config
+export TILEGROVE_SCREENSHOT=$work/shot.bmp
+"$work/install/tilegrove" >"$work/program.log" 2>&1 &
+program_pid=$!
+timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
+for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
+
+click() {
+  local x y
+  read -r x y < <("$checker" --where "$1" "$width" "$height")
+  xdotool mousemove "$x" "$y" click 1
+}
+keep() {
+  if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$TILEGROVE_SCREENSHOT" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi
+}
+# Runs the checker on the screenshot until it matches, for up to 5 seconds.
+expect_screen() {
+  local what=$1
+  shift
+  local status=1
+  for _ in $(seq 50); do
+    set +e
+    "$checker" "$@" "$TILEGROVE_SCREENSHOT" "$width" "$height" >"$work/check.log" 2>&1
+    status=$?
+    set -e
+    [ "$status" -eq 0 ] && break
+    sleep 0.1
+  done
+  cat "$work/check.log"
+  if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
+}
+
+expect_screen "the game does not show at the start"
+click imgOptions
+expect_screen "the Options window does not cover the canvas in its colour" --window TForm2
+keep options
+click TForm2.rbSoundOff
+click TForm2.lblReq
+sleep 0.5
+keep requirements
+click TForm2.imgBack
+expect_screen "Back to the Fun does not show the game again"
+cards=$("$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height")
+echo "cards: $cards"
+if [ "$cards" != "img4_1=back img4_2=back img4_3=back img4_4=back" ]; then
+  echo "FAIL: the board after Back to the Fun is not a fresh one"; exit 1
+fi
+keep back
+
+kill -TERM "$program_pid"
+set +e
+wait "$program_pid"
+code=$?
+set -e
+if [ "$code" -ne 0 ]; then
+  echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
+fi
+sound=$("$work/install/tgstore" get 'Software\Vantorel\Tilegrove' Sound)
+if [ "$sound" != "0" ]; then
+  echo "FAIL: the sound switched off in the Options window was not saved (Sound is '$sound')"; exit 1
+fi
+echo "PASS: Options opened over the game in its colour, Back to the Fun dealt a fresh board, the switch was saved"
