@@ -145,12 +145,12 @@ void MixerSound::channelFinished(int)
 
 void MixerSound::run()
 {
-    activePlayer = this;
     mix_ = &mixer();
     if (!mix_->error.empty()) {
         std::cerr << "Tilegrove: no sound, SDL_mixer could not be loaded: " << mix_->error << std::endl;
         return;
     }
+    activePlayer = this;
     quietAlsa();
     // No device, or a busy one: SDL's silent driver keeps the same code path running.
     if (!openDevice({}))

@@ -8,16 +8,16 @@
 // keeps a hot-plug thread waking ten times a second while audio is initialised,
 // so silence closes the device and quits SDL's audio altogether; the next cue
 // opens it again. All of this runs on a thread of its own, so play() never
-// waits for a driver: opening, and above all closing (ALSA waits for its
-// buffers to drain), take tens of milliseconds.
+// waits for a driver: opening takes up to tens of milliseconds, closing up to
+// a fifth of a second (ALSA waits for its buffers to drain).
 //
 // Nothing is opened before open(), which the program calls once its first
 // frame is on the screen: finding the driver must not delay the start. A cue
 // asked for before open() is skipped, not kept for later: the start-up plays
 // none, and a late sound would no longer belong to what caused it.
 //
-// open() tries the machine's audio driver, then SDL's silent one; with
-// neither, play does nothing. libasound's own diagnostics (a machine without a
+// open() loads SDL_mixer (not linked in: see Mixer), tries the machine's
+// audio driver, then SDL's silent one; with neither, play does nothing. libasound's own diagnostics (a machine without a
 // sound card prints a screenful) are kept off the terminal.
 #include "platform/sound.h"
 
