@@ -76,6 +76,20 @@ void Picture::setGraphic(GraphicPtr graphic)
     changed();
 }
 
+void Picture::setGraphicOnFirstShow(std::function<GraphicPtr()> load)
+{
+    pendingLoad_ = std::move(load);
+}
+
+void Picture::loadPendingGraphic()
+{
+    if (!pendingLoad_)
+        return;
+    GraphicPtr loaded = pendingLoad_();
+    pendingLoad_ = nullptr;
+    setGraphic(std::move(loaded));
+}
+
 void Picture::setStretch(bool on)
 {
     stretch_ = on;

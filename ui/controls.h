@@ -5,6 +5,7 @@
 #include "ui/control.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tg::ui {
@@ -56,6 +57,12 @@ public:
 
     const GraphicPtr& graphic() const { return graphic_; }
     void setGraphic(GraphicPtr graphic);
+    // A picture costly to decode that may never be needed: load runs once,
+    // the first time the picture's window is shown, and its result is kept.
+    void setGraphicOnFirstShow(std::function<GraphicPtr()> load);
+    bool graphicPending() const { return static_cast<bool>(pendingLoad_); }
+    // Runs the pending load; on an error it stays pending for the next showing.
+    void loadPendingGraphic();
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
     bool autoSize() const { return autoSize_; }
@@ -70,6 +77,7 @@ private:
     std::uint64_t now() const;
 
     GraphicPtr graphic_;
+    std::function<GraphicPtr()> pendingLoad_;
     bool stretch_ = false;
     bool autoSize_ = false;
     std::uint64_t animationStart_ = 0;

@@ -127,6 +127,8 @@ private:
                 static_cast<PageControl&>(control).onChange = *notify;
             else if (event == "onShow" && notify && dynamic_cast<Window*>(&control))
                 static_cast<Window&>(control).onShow = *notify;
+            else if (event == "onHide" && notify && dynamic_cast<Window*>(&control))
+                static_cast<Window&>(control).onHide = *notify;
             else if (event == "onClose" && notify && dynamic_cast<Window*>(&control))
                 static_cast<Window&>(control).onClose = *notify;
             else
@@ -216,7 +218,7 @@ private:
         if (type == "label")
             add({"autoSize", "alignment", "wordWrap", "transparent"});
         else if (type == "picture")
-            add({"picture", "stretch", "autoSize"});
+            add({"picture", "stretch", "autoSize", "loadOnShow"});
         else if (type == "shape")
             add({"brushColor", "penColor"});
         else if (type == "radiobutton" || type == "checkbox")
@@ -248,7 +250,9 @@ private:
         } else if (auto* picture = dynamic_cast<Picture*>(&control)) {
             picture->setStretch(node.value("stretch", false));
             picture->setAutoSize(node.value("autoSize", false));
-            if (node.contains("picture"))
+            if (node.contains("picture") && node.value("loadOnShow", false))
+                picture->setGraphicOnFirstShow(pendingPictureOf(node["picture"]));
+            else if (node.contains("picture"))
                 picture->setGraphic(pictureOf(node["picture"]));
         } else if (auto* shape = dynamic_cast<Shape*>(&control)) {
             if (node.contains("brushColor"))
@@ -275,6 +279,19 @@ private:
         if (!graphic)
             fail("shows a picture the program does not have");
         return graphic;
+    }
+
+    // The same picture, loaded when its window is first shown; the error then names the layout and control too.
+    std::function<GraphicPtr()> pendingPictureOf(const Json& value) const
+    {
+        checkKeys(value, {"type", "id", "name"});
+        return [load = loadPicture_, type = value.value("type", std::string{}), id = value.value("id", 0),
+                name = value.value("name", std::string{}), where = "The layout " + layoutName_ + ": " + where_] {
+            GraphicPtr graphic = load(type, id, name);
+            if (!graphic)
+                throw Error(where + " shows a picture the program does not have");
+            return graphic;
+        };
     }
 
     std::string layoutName_;

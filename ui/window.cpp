@@ -24,6 +24,12 @@ void Window::setPosition(WindowPosition position)
     changed();
 }
 
+void Window::setTransparent(bool on)
+{
+    transparent_ = on;
+    changed();
+}
+
 Rect Window::screenBounds() const
 {
     const Size screen = Application::screenSize;
@@ -48,6 +54,14 @@ void restartAnimations(Control& control)
         restartAnimations(*child);
 }
 
+void loadPendingPictures(Application& app, Control& control)
+{
+    if (auto* picture = dynamic_cast<Picture*>(&control); picture && picture->graphicPending())
+        app.guarded([picture] { picture->loadPendingGraphic(); });
+    for (auto& child : control.children())
+        loadPendingPictures(app, *child);
+}
+
 } // namespace
 
 void Window::show()
@@ -67,6 +81,7 @@ void Window::setVisible(bool visible)
     Control::setVisible(visible);
     if (visible) {
         app_.windowShown(*this);
+        loadPendingPictures(app_, *this);
         restartAnimations(*this);
         app_.guarded([this] {
             if (onShow)
@@ -74,6 +89,10 @@ void Window::setVisible(bool visible)
         });
     } else {
         app_.windowHidden(*this);
+        app_.guarded([this] {
+            if (onHide)
+                onHide(*this);
+        });
     }
     app_.invalidate();
 }

@@ -37,6 +37,10 @@ public:
     void setStayOnTop(bool on) { stayOnTop_ = on; }
     WindowPosition position() const { return position_; }
     void setPosition(WindowPosition position);
+    // A transparent window paints no background of its own: wherever its
+    // controls leave room, the windows beneath show through.
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool on);
     // Where the client area lies on the application's screen.
     Rect screenBounds() const;
 
@@ -52,6 +56,8 @@ public:
     void deliver(WindowMessage& message);
 
     NotifyHandler onShow;
+    // Runs whenever the window goes from shown to hidden, whatever hid it.
+    NotifyHandler onHide;
     NotifyHandler onClose;
 
 protected:
@@ -66,6 +72,7 @@ private:
     bool borderNone_ = false;
     bool stayOnTop_ = false;
     WindowPosition position_ = WindowPosition::Default;
+    bool transparent_ = false;
     bool modal_ = false;
 };
 

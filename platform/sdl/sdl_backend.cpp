@@ -428,7 +428,8 @@ void SdlBackend::drawWindow(ui::Window& window)
 {
     const ui::Rect bounds = window.screenBounds();
     pushClip(bounds.left, bounds.top, bounds.width, bounds.height);
-    fill(window.color(), bounds.left, bounds.top, bounds.width, bounds.height);
+    if (!window.transparent())
+        fill(window.color(), bounds.left, bounds.top, bounds.width, bounds.height);
     for (auto& child : window.children())
         drawControl(*child, bounds.left, bounds.top);
     popClip();
