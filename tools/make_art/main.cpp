@@ -11,6 +11,7 @@
 
 #include "backings.h"
 #include "buttons.h"
+#include "endings.h"
 #include "faces.h"
 #include "files.h"
 #include "fonts.h"
@@ -74,6 +75,11 @@ void writeProgramPictures(const fs::path& resources, art::Fonts& fonts) {
         const std::string name = up ? "arrow-up.gif" : "arrow-down.gif";
         art::writeFile(gifs / name, art::gifBytes(art::paintArrow(up), "the arrow " + name, 0));
     }
+    for (int number = 1; number <= art::kEndingCount; ++number) {
+        const std::string name = "FIN" + std::to_string(number);
+        art::writeFile(gifs / ("fin" + std::to_string(number) + ".gif"),
+                       art::endingGifBytes(art::paintEnding(number), name));
+    }
 }
 
 void writeLicences(const fs::path& licences) {
@@ -90,7 +96,7 @@ void writeLicences(const fs::path& licences) {
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "Usage: make_art OUTPUT_DIR\n"
-                     "Draws the card packs, card backings, button pictures and logos of Tilegrove.\n";
+                     "Draws the card packs, card backings, button pictures, logos and endings of Tilegrove.\n";
         return 2;
     }
     const fs::path output = argv[1];
@@ -104,7 +110,7 @@ int main(int argc, char** argv) {
         writeBackings(bin);
         writeProgramPictures(output / "resources", fonts);
         writeLicences(output / "Licenses");
-        art::writeFile(output / "art.stamp", std::string("Tilegrove art: 18 card packs, backings, buttons, logos\n"));
+        art::writeFile(output / "art.stamp", std::string("Tilegrove art: 18 card packs, backings, buttons, logos, endings\n"));
     } catch (const std::exception& error) {
         std::cerr << "make_art: " << error.what() << '\n';
         return 1;
