@@ -54,6 +54,7 @@ ui::HandlerTable TForm1::handlers()
         {"tmrTimeTimer", notify(&TForm1::tmrTimeTimer)},
         {"imgNewGameMouseDown", mouse(&TForm1::imgNewGameMouseDown)},
         {"imgGameOptionsMouseDown", mouse(&TForm1::imgGameOptionsMouseDown)},
+        {"imgLogoMouseDown", mouse(&TForm1::imgLogoMouseDown)},
         {"imgOptionsMouseDown", mouse(&TForm1::imgOptionsMouseDown)},
         {"imgExitMouseDown", mouse(&TForm1::imgExitMouseDown)},
         {"rbTwoMouseDown", size(4)},

@@ -82,6 +82,12 @@ public:
     // The Options window's sound switch.
     bool soundOn();
 
+    // Endings and the logo (feedback/endings.cpp).
+    // One of the eight ending windows at random, modally; returns when it has closed.
+    void showEnding();
+    void playEndingTune(int number);
+    void imgLogoMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+
     // Settings (settings/settings_io.cpp).
     void loadSettings();
     void saveSettings();

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
+#include "feedback/endings.h"
 #include "settings/first_start.h"
 #include "settings/options_window.h"
 #include "platform/settings_store.h"
@@ -26,6 +27,14 @@ int runProgram(const ProgramServices& services)
         prepareUserSettings(store, services.programFolder);
         TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys);
         app.createWindow<TForm2>(main, store, systemKeys);
+        app.createWindow<TForm12>(main);
+        app.createWindow<TForm11>(main);
+        app.createWindow<TForm13>(main);
+        app.createWindow<TForm14>(main);
+        app.createWindow<TForm15>(main);
+        app.createWindow<TForm16>(main);
+        app.createWindow<TForm17>(main);
+        app.createWindow<TForm18>(main);
     } catch (const std::exception& error) {
         // An error while the windows are built ends the program after telling the user.
         // A window after the main one may fail once the display is switched and the

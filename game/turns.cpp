@@ -115,6 +115,12 @@ void TForm1::evaluateTurn()
 void TForm1::completeBoard()
 {
     get<ui::Timer>("tmrTime").setEnabled(false);
+    if (get<ui::RadioButton>("rbAniOn").checked()) {
+        showEnding();
+        // The session may have ended while the ending showed: the board is not dealt again.
+        if (app().terminated())
+            return;
+    }
     if (!hallOfFameShown)
         newGame();
     hallOfFameShown = false;

@@ -107,9 +107,12 @@ std::string cell(int cells, int k)
     return "img" + std::to_string(cells) + "_" + std::to_string(k);
 }
 
+// The longest ending: the next board is dealt once it has gone.
+constexpr std::uint64_t longestEndingMs = 11'000;
+
 // Turns every set of equal faces of the board in play, found by the cells'
 // tags, and expects each card to show its face and the last set to complete
-// the board, which deals the next one at once.
+// the board, which deals the next one after its ending.
 void finishDealtBoard(Harness& h, int cells, int copies)
 {
     // The preview shows the pack of the set in use.
@@ -135,6 +138,7 @@ void finishDealtBoard(Harness& h, int cells, int copies)
                 EXPECT_FALSE(h.state(cell(cells, k)).visible) << cell(cells, k);
         }
     }
+    h.advance(longestEndingMs);
     EXPECT_EQ(h.state("lblTries").caption, "0");
     for (int k = 1; k <= cells; ++k)
         EXPECT_EQ(h.state(cell(cells, k)).pictureSource, "Bin/BG.zip") << cell(cells, k);
