@@ -2,6 +2,7 @@
 // buttons, and the main window's command that opens it.
 #include "app/main_window.h"
 #include "settings/build_info.h"
+#include "platform/resources.h"
 #include "settings/options_window.h"
 #include "tests/harness.h"
 
@@ -157,7 +158,7 @@ TEST(OptionsWindow, TheInformationPanelsSayWhatTheyMustInTheirFonts)
          {{"Label19", 8, "Minimum Requirements"},
           {"Label20", 48, "Linux with an X11 desktop"},
           {"Label21", 72, "40 MB RAM"},
-          {"Label22", 96, "25 MB Hard Drive space"},
+          {"Label22", 96, "30 MB Hard Drive space"},
           {"Label23", 120, "Display and video card capable of 800x600-screen resolution and 24-bit color."}}},
         {"pnlReport",
          {{"Label24", 8, "Feedback and Reporting Errors "},
@@ -361,6 +362,19 @@ TEST(OptionsWindow, TheClearButtonPicksAndHidesItselfAndIsSilentWithSoundOff)
         }
         EXPECT_TRUE(h.window("TForm2").visible());
     }
+}
+
+TEST(OptionsWindow, TheClearButtonHidesWithItsNormalPictureWhenItWasHighlighted)
+{
+    Harness h(storing({{"DelHS", 1}}));
+    openOptions(h);
+    TForm2& options = dynamic_cast<TForm2&>(h.window("TForm2"));
+    h.get<ui::Picture>("TForm2.imgDelHS").setGraphic(loadProgramGraphic("BITMAP", 106));
+    options.imgDelHSLit = true;
+    h.press("TForm2.imgDelHS");
+    EXPECT_FALSE(h.state("TForm2.imgDelHS").visible);
+    EXPECT_EQ(h.state("TForm2.imgDelHS").pictureId, 105);
+    EXPECT_FALSE(options.imgDelHSLit);
 }
 
 // The faces of the 6 x 6 board after the given actions, from the same seed.

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The disk and memory the installed program uses: the size of the installation
+# made by `cmake --install`, and the peak resident memory (VmHWM) of the
+# program while a parent and a child use it under Xvfb with openbox: the
+# Options window and its three panels, every card set and every backing
+# browsed, the 6 x 6 board with every card clicked.
+# Usage: footprint_bench.sh BUILD_DIR [WIDTH HEIGHT]
+# BUILD_DIR must hold tests/screenshot_check (a build with the tests), which
+# says where the controls lie on the screen.
+set -euo pipefail
+build=$1
+width=${2:-800}
+height=${3:-600}
+checker=$build/tests/screenshot_check
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cmake --install "$build" --prefix "$work/install" >"$work/install.log"
+echo "installation: $(du -sb "$work/install" | cut -f1) bytes ($(du -sh "$work/install" | cut -f1))"
+
+for n in $(seq 90 190); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+export XDG_CONFIG_HOME=$work/config
+"$work/install/tilegrove" >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
+sleep 1
+peak() { awk '/VmHWM/ {print $2 " kB"}' "/proc/$program/status"; }
+click() {
+  local x y
+  read -r x y < <("$checker" --where "$1" "$width" "$height")
+  xdotool mousemove "$x" "$y" click 1
+  sleep 0.1
+}
+echo "peak memory after start-up: $(peak)"
+click imgOptions
+for link in lblCC lblReq lblReport; do click "TForm2.$link"; done
+click TForm2.imgBack
+click imgGameOptions
+for _ in $(seq 18); do click imgSetUp; done
+for _ in $(seq 50); do click imgBGUp; done
+click imgDone
+click rbSix
+for k in $(seq 36); do click "img36_$k"; done
+sleep 2
+echo "peak memory after use at ${width} x ${height}: $(peak)"
+kill -TERM "$program"
+wait "$program" || true
