@@ -184,6 +184,8 @@ void MixerSound::run()
     closeDevice();
     freeChunks();
     activePlayer = nullptr;
+    // SDL keeps per-thread state (its error text) for threads it did not start.
+    SDL_TLSCleanup();
 }
 
 bool MixerSound::openDevice(const std::string& name)
