@@ -190,13 +190,7 @@ void SdlBackend::present(ui::Application& app)
         SDL_ShowWindow(window_);
         shown_ = true;
     }
-    // Pictures no longer shown anywhere give their textures back.
-    std::erase_if(pictures_, [](auto& entry) {
-        if (!entry.second.owner.expired())
-            return false;
-        SDL_DestroyTexture(entry.second.texture);
-        return true;
-    });
+    drawnPictures_.clear();
     const ui::Window* main = app.mainWindow();
     const ui::Color background = main ? main->color() : ui::colors::black;
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(background.red()), static_cast<Uint8>(background.green()),
@@ -204,6 +198,14 @@ void SdlBackend::present(ui::Application& app)
     SDL_RenderClear(renderer_);
     for (ui::Window* window : app.stacking())
         drawWindow(*window);
+    // Pictures not in this frame (their window hidden, their control's picture
+    // replaced) give their textures back; an animation keeps every frame's while it shows.
+    std::erase_if(pictures_, [this](auto& entry) {
+        if (!entry.second.owner.expired() && drawnPictures_.contains(entry.first.first))
+            return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
     if (screenshotFile_)
         saveScreenshot(*screenshotFile_);
     SDL_RenderPresent(renderer_);
@@ -397,6 +399,7 @@ void SdlBackend::drawCaption(ui::Control& control, int x, int y, int width, int 
 
 SDL_Texture* SdlBackend::textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frameIndex)
 {
+    drawnPictures_.insert(graphic.get());
     const auto key = std::make_pair(graphic.get(), frameIndex);
     if (auto found = pictures_.find(key); found != pictures_.end()) {
         if (found->second.owner.lock() == graphic)

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -83,6 +84,8 @@ private:
         SDL_Texture* texture;
     };
     std::map<std::pair<const Graphic*, std::size_t>, CachedTexture> pictures_;
+    // The pictures drawn in the frame being presented.
+    std::set<const Graphic*> drawnPictures_;
     std::map<std::string, SDL_Texture*> texts_;
     static constexpr int radioGlyphSize = 13;
     std::array<SDL_Texture*, 2> radioGlyphs_{};
