@@ -58,9 +58,8 @@ private:
     Random random_;
 };
 
-TEST(RandomDraws, DealsAndCuesDrawFromTheOneGeneratorExactlyAsTheRulesSay)
+void playTheScript(std::int64_t seed)
 {
-    constexpr std::int64_t seed = 1'712'345'678;
     Harness h(withoutHallOfFame({.calendarSeconds = seed}));
     Model model(seed);
     const auto expectSame = [&](int cells, const std::vector<int>& faces, const char* step) {
@@ -126,6 +125,18 @@ TEST(RandomDraws, DealsAndCuesDrawFromTheOneGeneratorExactlyAsTheRulesSay)
     model.miss();
     expectSame(36, faces, "a Match 4 miss");
 
+    // Set 4 has 18 faces: 6 x 6 Pairs lays every one of them, with many slots drawn twice.
+    h.click("imgGameOptions");
+    model.pick();
+    h.click("imgSetUp");
+    h.click("imgSetUp");
+    h.click("imgPairs");
+    model.pick();
+    h.click("imgDone");
+    model.pick();
+    faces = model.deal(36, 2, 18);
+    expectSame(36, faces, "6 x 6 Pairs with card set 4");
+
     // Steps on the small board, played to its end: a miss, then two matches, then the next deal.
     h.click("imgGameOptions");
     model.pick();
@@ -133,7 +144,7 @@ TEST(RandomDraws, DealsAndCuesDrawFromTheOneGeneratorExactlyAsTheRulesSay)
     model.pick();
     h.click("rbTwo");
     model.pick();
-    faces = model.deal(4, 2, 20);
+    faces = model.deal(4, 2, 18);
     expectSame(4, faces, "Steps on 2 x 2");
     sets = setsOf(faces);
     for (int k : {sets[0][0], sets[1][0]}) {
@@ -152,9 +163,17 @@ TEST(RandomDraws, DealsAndCuesDrawFromTheOneGeneratorExactlyAsTheRulesSay)
     }
     h.advance(1000);
     model.match();
-    faces = model.deal(4, 2, 20);
+    faces = model.deal(4, 2, 18);
     expectSame(4, faces, "the deal after a finished board");
     EXPECT_EQ(h.state("lblGame").caption, "Steps");
+}
+
+TEST(RandomDraws, DealsAndCuesDrawFromTheOneGeneratorExactlyAsTheRulesSay)
+{
+    for (const std::int64_t seed : {1'712'345'678LL, 1'800'000'001LL, 42LL}) {
+        SCOPED_TRACE("calendar seconds " + std::to_string(seed));
+        playTheScript(seed);
+    }
 }
 
 } // namespace
