@@ -15,6 +15,7 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemK
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();
     buildAppearancePanel();
+    bindMoveHandlersOfBuiltControls();
 
     // The start-up sequence. The display is switched only once every library
     // and setting has loaded, so a failed start leaves it as it was.
@@ -48,7 +49,7 @@ ui::HandlerTable TForm1::handlers()
     const auto game = [this](GameKind kind) {
         return ui::Control::MouseHandler([this, kind](ui::Control&, ui::MouseButton, ui::Point) { chooseGame(kind); });
     };
-    return {
+    ui::HandlerTable table{
         {"FormClose", notify(&TForm1::FormClose)},
         {"Timer1Timer", notify(&TForm1::Timer1Timer)},
         {"tmrTimeTimer", notify(&TForm1::tmrTimeTimer)},
@@ -70,6 +71,8 @@ ui::HandlerTable TForm1::handlers()
         {"lbBGDownMouseDown", mouse(&TForm1::lbBGDownMouseDown)},
         {"imgDoneMouseDown", mouse(&TForm1::imgDoneMouseDown)},
     };
+    table.merge(moveHandlers());
+    return table;
 }
 
 void TForm1::createPlaceholders()

@@ -88,6 +88,11 @@ public:
     void playEndingTune(int number);
     void imgLogoMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
 
+    // Hover highlighting (feedback/hover.cpp): the move handlers the layout
+    // binds, and the same handlers for the controls built in code.
+    ui::HandlerTable moveHandlers();
+    void bindMoveHandlersOfBuiltControls();
+
     // Settings (settings/settings_io.cpp).
     void loadSettings();
     void saveSettings();
@@ -121,6 +126,21 @@ public:
     int faceCount = 0;
     int backingId = 101;
     int logoFrame = 1;
+
+    // Hover highlighting: each flag is true while its button shows its hover picture.
+    bool imgOptionsLit = false;
+    bool imgHelpLit = false;
+    bool imgExitLit = false;
+    bool imgNewGameLit = false;
+    bool imgGameOptionsLit = false;
+    bool imgHallLit = false;
+    bool imgPairsLit = false;
+    bool imgMatchLit = false;
+    bool imgStepsLit = false;
+    bool imgDoneLit = false;
+    bool imgPairsDoneLit = false;
+    bool imgMatchDoneLit = false;
+    bool imgStepsDoneLit = false;
 
 private:
     void deal(int cells, int copies);

@@ -4,6 +4,7 @@
 #include "platform/image_codecs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace tg {
@@ -16,6 +17,8 @@ bool sameName(std::string_view a, std::string_view b)
         return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
     });
 }
+
+std::atomic<std::uint64_t> graphicLoads{0};
 
 std::string describe(const std::string& type, int id, const std::string& name)
 {
@@ -42,6 +45,7 @@ std::optional<std::span<const std::uint8_t>> findResource(std::string_view type,
 
 GraphicPtr loadProgramGraphic(const std::string& type, int id, const std::string& name)
 {
+    graphicLoads.fetch_add(1, std::memory_order_relaxed);
     const auto data = name.empty() ? findResource(type, id) : findResource(type, name);
     if (!data)
         throw Error("The program has no picture " + describe(type, id, name));
@@ -50,6 +54,11 @@ GraphicPtr loadProgramGraphic(const std::string& type, int id, const std::string
     if (sameName(type, "BITMAP"))
         return std::make_shared<const Graphic>(decodeBmp(*data, "program", id, name));
     throw Error("The program resource " + describe(type, id, name) + " is not a picture");
+}
+
+std::uint64_t programGraphicLoads()
+{
+    return graphicLoads.load(std::memory_order_relaxed);
 }
 
 std::string programLayout(const std::string& className)

@@ -26,6 +26,9 @@ std::optional<std::span<const std::uint8_t>> findResource(std::string_view type,
 
 // Decodes a "GIF" or "BITMAP" resource; an error naming it when absent or damaged.
 GraphicPtr loadProgramGraphic(const std::string& type, int id, const std::string& name = {});
+// How many times loadProgramGraphic has been asked for a picture since the
+// program started, found or not: what tests and benchmarks count loads by.
+std::uint64_t programGraphicLoads();
 // A layout text by window class name; an error naming it when absent.
 std::string programLayout(const std::string& className);
 

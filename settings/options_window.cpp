@@ -13,6 +13,7 @@ namespace tg {
 namespace {
 
 constexpr int delHSPicture = 105;
+constexpr int backPicture = 101;
 
 // pnlBase is one pixel larger than its panel all round: it shows as a black frame.
 void frameInfoPanel(ui::Panel& base, const ui::Panel& panel)
@@ -36,6 +37,10 @@ TForm2::TForm2(ui::Application& app, TForm1& mainWindow, SettingsStore& store, S
     showBuildDetails();
     loadOptionSettings();
     frameInfoPanel(get<ui::Panel>("pnlBase"), get<ui::Panel>("pnlAbout"));
+    // Both buttons start dark; Back to the Fun shows its normal picture whatever the layout gave it.
+    imgBackLit = false;
+    imgDelHSLit = false;
+    get<ui::Picture>("imgBack").setGraphic(loadProgramGraphic("BITMAP", backPicture));
 }
 
 ui::HandlerTable TForm2::handlers()
@@ -47,7 +52,7 @@ ui::HandlerTable TForm2::handlers()
     const auto notify = [this](void (TForm2::*handler)(ui::Control&)) {
         return ui::Control::NotifyHandler([this, handler](ui::Control& sender) { (this->*handler)(sender); });
     };
-    return {
+    ui::HandlerTable table{
         {"FormShow", notify(&TForm2::FormShow)},
         {"lblCCClick", notify(&TForm2::lblCCClick)},
         {"lblReqClick", notify(&TForm2::lblReqClick)},
@@ -59,6 +64,8 @@ ui::HandlerTable TForm2::handlers()
         {"imgDelHSMouseDown", mouse(&TForm2::imgDelHSMouseDown)},
         {"imgBackMouseDown", mouse(&TForm2::imgBackMouseDown)},
     };
+    table.merge(moveHandlers());
+    return table;
 }
 
 void TForm2::showBuildDetails()

@@ -47,6 +47,8 @@ public:
 
 private:
     ui::HandlerTable handlers();
+    // Hover highlighting (feedback/hover.cpp).
+    ui::HandlerTable moveHandlers();
     void showBuildDetails();
 
     TForm1& main_;

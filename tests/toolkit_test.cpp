@@ -124,7 +124,7 @@ GraphicPtr animation(const std::vector<int>& delaysMs, int loopCount)
 
 // ---- Mouse dispatch
 
-TEST(ToolkitDispatch, PressGoesToTheTopmostVisibleEnabledControlUnderThePoint)
+TEST(ToolkitDispatch, PressAndMoveGoToTheTopmostVisibleEnabledControlUnderThePoint)
 {
     struct Case {
         const char* name;
@@ -139,24 +139,30 @@ TEST(ToolkitDispatch, PressGoesToTheTopmostVisibleEnabledControlUnderThePoint)
         {"upper disabled", [](Control& upper, Control&) { upper.setEnabled(false); }, "lower"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Log log;
-        Rig rig;
-        Window& window = rig.window("Main", {400, 300});
-        window.setName("window");
-        auto& lower = place<Panel>(window, "lower", {0, 0, 200, 200});
-        auto& upper = place<Panel>(window, "upper", {50, 50, 100, 100});
-        auto& inner = place<Panel>(upper, "inner", {10, 10, 30, 30});
-        // Created last and covering the point, but never hit: timers are not drawn.
-        place<Timer>(window, "timer", {0, 0, 400, 300});
-        for (Control* control : std::initializer_list<Control*>{&window, &lower, &upper, &inner})
-            control->onMouseDown = logMouse(log, "down");
-        c.arrange(upper, inner);
-        window.show();
+        for (Kind kind : {Kind::MouseDown, Kind::MouseMove}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == Kind::MouseDown ? ", press" : ", move"));
+            Log log;
+            Rig rig;
+            Window& window = rig.window("Main", {400, 300});
+            window.setName("window");
+            auto& lower = place<Panel>(window, "lower", {0, 0, 200, 200});
+            auto& upper = place<Panel>(window, "upper", {50, 50, 100, 100});
+            auto& inner = place<Panel>(upper, "inner", {10, 10, 30, 30});
+            // Created last and covering the point, but never hit: timers are not drawn.
+            place<Timer>(window, "timer", {0, 0, 400, 300});
+            for (Control* control : std::initializer_list<Control*>{&window, &lower, &upper, &inner}) {
+                control->onMouseDown = logMouse(log, "down");
+                control->onMouseMove = logMouse(log, "move");
+            }
+            c.arrange(upper, inner);
+            window.show();
 
-        rig.dispatch(Kind::MouseDown, {70, 70});
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].substr(0, log[0].find(' ')), c.pressed);
+            rig.dispatch(kind, {70, 70});
+            ASSERT_EQ(log.size(), 1u);
+            // "name event button x,y": the name and the event.
+            EXPECT_EQ(log[0].substr(0, log[0].find(' ', log[0].find(' ') + 1)),
+                      std::string(c.pressed) + (kind == Kind::MouseDown ? " down" : " move"));
+        }
     }
 }
 

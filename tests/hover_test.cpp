@@ -1,0 +1,715 @@
+// Hover highlighting: which controls have move handlers, what each lights and
+// puts out, the paths a mouse takes across the windows, how many pictures a
+// move loads, and the button pictures' hover twins.
+#include "app/main_window.h"
+#include "feedback/hover.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/image_codecs.h"
+#include "platform/resources.h"
+#include "settings/options_window.h"
+#include "tests/harness.h"
+#include "ui/application.h"
+#include "ui/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tg::test {
+namespace {
+
+using Names = std::set<std::string>;
+
+// The main window's picture buttons: normal picture n, hover picture n + 1.
+struct MainButton {
+    const char* name;
+    bool TForm1::*lit;
+    int normal;
+};
+const std::vector<MainButton> mainButtons = {
+    {"imgOptions", &TForm1::imgOptionsLit, 119},
+    {"imgHelp", &TForm1::imgHelpLit, 113},
+    {"imgExit", &TForm1::imgExitLit, 107},
+    {"imgNewGame", &TForm1::imgNewGameLit, 117},
+    {"imgGameOptions", &TForm1::imgGameOptionsLit, 109},
+    {"imgHall", &TForm1::imgHallLit, 111},
+    {"imgPairs", &TForm1::imgPairsLit, 121},
+    {"imgMatch", &TForm1::imgMatchLit, 115},
+    {"imgSteps", &TForm1::imgStepsLit, 123},
+    {"imgDone", &TForm1::imgDoneLit, 103},
+};
+
+struct OptionsButton {
+    const char* name;
+    bool TForm2::*lit;
+    int normal;
+};
+const std::vector<OptionsButton> optionsButtons = {
+    {"imgBack", &TForm2::imgBackLit, 101},
+    {"imgDelHS", &TForm2::imgDelHSLit, 105},
+};
+const std::vector<std::string> links = {"lblCC", "lblReq", "lblReport"};
+
+// No parental lock in the way of the Options command, and the clear button shown.
+HarnessOptions unlockedWithClearButton()
+{
+    return {.prepare = [](SettingsStore& store, const std::filesystem::path&) {
+        RegistryKey key(store, settingsKey);
+        key.writeBool("Lock", false);
+        key.writeBool("DelHS", true);
+        key.close();
+    }};
+}
+
+// "TForm2" is that window's own background, "swatch 488,453" the colour
+// swatch of the appearance panel at that place, anything else a control as
+// the harness names it.
+ui::Control& target(Harness& h, const std::string& path)
+{
+    if (path.rfind("TForm", 0) == 0 && path.find('.') == std::string::npos)
+        return h.window(path);
+    if (path.rfind("swatch ", 0) == 0) {
+        const int left = std::stoi(path.substr(7));
+        const int top = std::stoi(path.substr(path.find(',') + 1));
+        for (auto& child : h.control("pnlChange").children())
+            if (dynamic_cast<ui::Shape*>(child.get()) && child->left() == left && child->top() == top)
+                return *child;
+        throw Error("No swatch at " + path);
+    }
+    return h.control(path);
+}
+
+// A point of the screen where the control itself is hit, not a control over
+// it: the middle of the longest such stretch on the row through its centre,
+// or on the nearest row that has one.
+ui::Point pointOn(Harness& h, const std::string& path)
+{
+    ui::Control& control = target(h, path);
+    ui::Window& window = *control.window();
+    const ui::Point origin = control.windowOrigin();
+    const ui::Rect screen = window.screenBounds();
+    for (int distance = 0; distance <= control.height() / 2; ++distance) {
+        for (int y : {control.height() / 2 - distance, control.height() / 2 + distance}) {
+            if (y < 0 || y >= control.height())
+                continue;
+            int bestStart = 0;
+            int bestLength = 0;
+            for (int x = 0; x < control.width();) {
+                int end = x;
+                while (end < control.width() && window.controlAt({origin.x + end, origin.y + y}) == &control)
+                    ++end;
+                if (end - x > bestLength) {
+                    bestStart = x;
+                    bestLength = end - x;
+                }
+                x = end + 1;
+            }
+            if (bestLength > 0)
+                return {screen.left + origin.x + bestStart + bestLength / 2, screen.top + origin.y + y};
+        }
+    }
+    throw Error("No point of " + path + " is free of other controls");
+}
+
+void moveOnto(Harness& h, const std::string& path)
+{
+    h.moveTo(pointOn(h, path));
+}
+
+// The lit main-window buttons; each must show the picture its flag says.
+Names litMainButtons(Harness& h)
+{
+    Names lit;
+    for (const MainButton& button : mainButtons) {
+        const bool flag = h.form().*button.lit;
+        EXPECT_EQ(h.state(button.name).pictureId, flag ? button.normal + 1 : button.normal) << button.name;
+        if (flag)
+            lit.insert(button.name);
+    }
+    return lit;
+}
+
+void setMainButtons(Harness& h, bool lit)
+{
+    for (const MainButton& button : mainButtons) {
+        h.form().*button.lit = lit;
+        h.get<ui::Picture>(button.name).setGraphic(loadProgramGraphic("BITMAP", button.normal + (lit ? 1 : 0)));
+    }
+}
+
+TForm2& optionsWindow(Harness& h)
+{
+    return dynamic_cast<TForm2&>(h.window("TForm2"));
+}
+
+// The lit buttons and white links of the Options window.
+Names litInOptions(Harness& h)
+{
+    TForm2& options = optionsWindow(h);
+    Names lit;
+    for (const OptionsButton& button : optionsButtons) {
+        const bool flag = options.*button.lit;
+        EXPECT_EQ(h.state(std::string("TForm2.") + button.name).pictureId, flag ? button.normal + 1 : button.normal) << button.name;
+        if (flag)
+            lit.insert(button.name);
+    }
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const bool flag = options.linkLit[i];
+        EXPECT_EQ(h.state("TForm2." + links[i]).fontColor, flag ? ui::colors::white : ui::colors::black) << links[i];
+        if (flag)
+            lit.insert(links[i]);
+    }
+    return lit;
+}
+
+void setOptions(Harness& h, bool lit)
+{
+    TForm2& options = optionsWindow(h);
+    for (const OptionsButton& button : optionsButtons) {
+        options.*button.lit = lit;
+        h.get<ui::Picture>(std::string("TForm2.") + button.name).setGraphic(loadProgramGraphic("BITMAP", button.normal + (lit ? 1 : 0)));
+    }
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        options.linkLit[i] = lit;
+        auto& label = h.get<ui::Label>("TForm2." + links[i]);
+        ui::Font font = label.font();
+        font.color = lit ? ui::colors::white : ui::colors::black;
+        label.setFont(font);
+    }
+}
+
+Names minus(Names all, const Names& gone)
+{
+    for (const std::string& name : gone)
+        all.erase(name);
+    return all;
+}
+
+// Every control of a window with a move handler: by name, and swatches by place.
+Names controlsWithMoveHandlers(ui::Control& control)
+{
+    Names found;
+    if (control.onMouseMove) {
+        const bool swatch = dynamic_cast<ui::Shape*>(&control) && control.parent() && control.parent()->name() == "pnlChange" &&
+                            control.name() != "shpCurColor";
+        const auto* window = dynamic_cast<ui::Window*>(&control);
+        found.insert(window ? window->className()
+                     : swatch ? "swatch " + std::to_string(control.left()) + "," + std::to_string(control.top())
+                              : control.name());
+    }
+    for (auto& child : control.children())
+        found.merge(controlsWithMoveHandlers(*child));
+    return found;
+}
+
+TEST(HoverHighlighting, MoveHandlersSitOnExactlyTheControlsListedForThem)
+{
+    Harness h;
+    ASSERT_TRUE(h.running());
+    Names main = {"imgOptions", "imgHelp", "imgExit", "imgLogo", "Panel1", "imgNewGame", "imgGameOptions", "imgHall", "Panel2",
+                  "Panel3", "lblTime", "pnlTwo", "pnlThree", "pnlFour", "pnlSix", "img4_1", "img4_2", "img12_1", "img16_1",
+                  "img36_1", "img12_2", "img16_2", "img36_3", "img36_2", "img12_3", "img16_3", "img36_4", "pnlChange",
+                  "GroupBox3", "imgPairs", "rbPairs", "imgMatch", "rbMatch4", "imgSteps", "rbSteps", "imgDone", "Panel4",
+                  "Label5", "shpCurColor", "pnlScores", "swatch 488,392", "swatch 488,407"};
+    // The three bottom rows of the colour grid: seven columns, the last one a swatch short.
+    for (int column = 0; column < 7; ++column)
+        for (int top : {422, 437, 453})
+            if (column < 6 || top != 453)
+                main.insert("swatch " + std::to_string(488 + 16 * column) + "," + std::to_string(top));
+    EXPECT_EQ(controlsWithMoveHandlers(h.window("TForm1")), main);
+
+    const Names options = {"TForm2", "lblCC", "lblReq", "lblReport", "imgBack", "imgDelHS", "GroupBox3", "rbHSOn",
+                           "rbHSOff", "pnlBase", "pnlAbout", "pnlCC", "Label15", "Label36"};
+    EXPECT_EQ(controlsWithMoveHandlers(h.window("TForm2")), options);
+}
+
+TEST(HoverHighlighting, ButtonsStartWithTheirNormalPictures)
+{
+    Harness h;
+    ASSERT_TRUE(h.running());
+    EXPECT_EQ(litMainButtons(h), Names{});
+    EXPECT_EQ(litInOptions(h), Names{});
+}
+
+// What a move onto a control does, from a window where every button is lit
+// and from one where none is: it puts out exactly the listed buttons, and
+// lights its own, loading one picture per button that changes.
+struct MoveCase {
+    std::string page; // what shows: "2 x 2", "4 x 3", "4 x 4", "6 x 6", "appearance"
+    std::string control;
+    std::string lights;
+    Names darkens;
+};
+
+void showPage(Harness& h, const std::string& page)
+{
+    const std::map<std::string, std::string> pressing = {
+        {"2 x 2", "rbTwo"}, {"4 x 3", "rbThree"}, {"4 x 4", "rbFour"}, {"6 x 6", "rbSix"}, {"appearance", "imgGameOptions"}};
+    h.click(pressing.at(page));
+}
+
+const Names topAndLeftBars = {"imgOptions", "imgHelp", "imgExit", "imgNewGame", "imgGameOptions", "imgHall"};
+
+TEST(HoverHighlighting, EachMainWindowControlLightsItsButtonAndPutsOutTheListedOnes)
+{
+    const std::vector<MoveCase> cases = {
+        {"2 x 2", "imgOptions", "imgOptions", {"imgHelp"}},
+        {"2 x 2", "imgHelp", "imgHelp", {"imgOptions", "imgExit"}},
+        {"2 x 2", "imgExit", "imgExit", {"imgHelp"}},
+        {"2 x 2", "imgLogo", "", {"imgNewGame"}},
+        {"2 x 2", "Panel1", "", {"imgOptions", "imgHelp", "imgExit", "imgNewGame"}},
+        {"2 x 2", "imgNewGame", "imgNewGame", {"imgGameOptions"}},
+        {"2 x 2", "imgGameOptions", "imgGameOptions", {"imgNewGame", "imgHall"}},
+        {"2 x 2", "imgHall", "imgHall", {"imgGameOptions"}},
+        {"2 x 2", "Panel2", "", {"imgNewGame", "imgGameOptions", "imgHall", "imgDone"}},
+        {"2 x 2", "Panel3", "", {"imgDone"}},
+        {"2 x 2", "lblTime", "", {"imgDone"}},
+        {"2 x 2", "pnlTwo", "", topAndLeftBars},
+        {"2 x 2", "img4_1", "", {"imgOptions", "imgHelp", "imgExit"}},
+        {"2 x 2", "img4_2", "", {"imgExit"}},
+        // Controls without a move handler change nothing.
+        {"2 x 2", "img4_3", "", {}},
+        {"2 x 2", "img4_4", "", {}},
+        {"2 x 2", "rbTwo", "", {}},
+        {"2 x 2", "GroupBox1", "", {}},
+        {"2 x 2", "Label1", "", {}},
+        {"2 x 2", "lblTries", "", {}},
+        {"2 x 2", "lblGame", "", {}},
+        {"4 x 3", "pnlThree", "", topAndLeftBars},
+        {"4 x 3", "img12_1", "", {"imgOptions", "imgHelp"}},
+        {"4 x 3", "img12_2", "", {"imgHelp", "imgExit"}},
+        {"4 x 3", "img12_3", "", {"imgExit"}},
+        {"4 x 3", "img12_4", "", {}},
+        {"4 x 3", "img12_5", "", {}},
+        {"4 x 4", "pnlFour", "", topAndLeftBars},
+        {"4 x 4", "img16_1", "", {"imgOptions", "imgHelp"}},
+        {"4 x 4", "img16_2", "", {"imgHelp", "imgExit"}},
+        {"4 x 4", "img16_3", "", {"imgExit"}},
+        {"4 x 4", "img16_4", "", {}},
+        {"6 x 6", "pnlSix", "", topAndLeftBars},
+        {"6 x 6", "img36_1", "", {"imgOptions", "imgHelp"}},
+        {"6 x 6", "img36_2", "", {"imgHelp"}},
+        {"6 x 6", "img36_3", "", {"imgHelp", "imgExit"}},
+        {"6 x 6", "img36_4", "", {"imgExit"}},
+        {"6 x 6", "img36_5", "", {}},
+        {"6 x 6", "img36_7", "", {}},
+        {"appearance", "pnlChange", "",
+         {"imgOptions", "imgHelp", "imgExit", "imgNewGame", "imgGameOptions", "imgHall", "imgDone", "imgPairs", "imgMatch", "imgSteps"}},
+        {"appearance", "GroupBox3", "", {"imgPairs", "imgMatch", "imgSteps"}},
+        {"appearance", "imgPairs", "imgPairs", {"imgMatch"}},
+        {"appearance", "rbPairs", "imgPairs", {"imgMatch"}},
+        {"appearance", "imgMatch", "imgMatch", {"imgPairs", "imgSteps"}},
+        {"appearance", "rbMatch4", "imgMatch", {"imgPairs", "imgSteps"}},
+        {"appearance", "imgSteps", "imgSteps", {"imgMatch"}},
+        {"appearance", "rbSteps", "imgSteps", {"imgMatch"}},
+        {"appearance", "imgDone", "imgDone", {}},
+        {"appearance", "Panel4", "imgDone", {}},
+        {"appearance", "Label5", "", {"imgDone"}},
+        {"appearance", "shpCurColor", "", {"imgDone"}},
+        {"appearance", "swatch 488,422", "", {"imgDone"}},
+        {"appearance", "swatch 584,437", "", {"imgDone"}},
+        {"appearance", "swatch 568,453", "", {"imgDone"}},
+        {"appearance", "swatch 488,407", "", {"imgDone"}},
+        {"appearance", "swatch 488,392", "", {"imgDone"}},
+        {"appearance", "swatch 504,407", "", {}},
+        {"appearance", "swatch 488,377", "", {}},
+        {"appearance", "swatch 584,2", "", {}},
+        {"appearance", "lblLetter1", "", {}},
+        {"appearance", "imgSetUp", "", {}},
+        {"appearance", "Label3", "", {}},
+        {"appearance", "gbAni", "", {}},
+        {"appearance", "rbAniOn", "", {}},
+    };
+    Harness h;
+    ASSERT_TRUE(h.running());
+    Names all;
+    for (const MainButton& button : mainButtons)
+        all.insert(button.name);
+    std::string page = "2 x 2";
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.control + " on the page " + c.page);
+        if (c.page != page) {
+            page = c.page;
+            showPage(h, page);
+        }
+        const ui::Point at = pointOn(h, c.control);
+
+        setMainButtons(h, true);
+        std::uint64_t before = programGraphicLoads();
+        h.moveTo(at);
+        EXPECT_EQ(litMainButtons(h), minus(all, c.darkens)) << "from all lit";
+        EXPECT_EQ(programGraphicLoads() - before, c.darkens.size()) << "from all lit";
+
+        setMainButtons(h, false);
+        before = programGraphicLoads();
+        h.moveTo(at);
+        const Names lit = c.lights.empty() ? Names{} : Names{c.lights};
+        EXPECT_EQ(litMainButtons(h), lit) << "from all dark";
+        EXPECT_EQ(programGraphicLoads() - before, lit.size()) << "from all dark";
+    }
+}
+
+TEST(HoverHighlighting, EachOptionsControlLightsItsButtonOrLinkAndPutsOutTheListedOnes)
+{
+    struct Case {
+        std::string control;
+        Names lights;
+        Names darkens;
+    };
+    const Names everything = {"imgBack", "imgDelHS", "lblCC", "lblReq", "lblReport"};
+    const std::vector<Case> aboutShown = {
+        {"TForm2", {}, everything},
+        {"TForm2.lblCC", {"lblCC"}, {"lblReq"}},
+        {"TForm2.lblReq", {"lblReq"}, {"lblCC", "lblReport"}},
+        {"TForm2.lblReport", {"lblReport"}, {"lblReq"}},
+        {"TForm2.imgBack", {"imgBack"}, {}},
+        {"TForm2.imgDelHS", {"imgDelHS"}, {}},
+        {"TForm2.GroupBox3", {}, {"imgDelHS"}},
+        {"TForm2.rbHSOn", {}, {"imgDelHS"}},
+        {"TForm2.rbHSOff", {}, {"imgDelHS"}},
+        {"TForm2.pnlBase", {}, {"imgDelHS"}},
+        {"TForm2.pnlAbout", {}, {"imgDelHS"}},
+        {"TForm2.Label1", {}, {}},
+        {"TForm2.gbSound", {}, {}},
+        {"TForm2.rbSoundOn", {}, {}},
+        {"TForm2.rbKeyBoardOff", {}, {}},
+        {"TForm2.GroupBox2", {}, {}},
+        {"TForm2.rbLockOn", {}, {}},
+        {"TForm2.Label35", {}, {}},
+        {"TForm2.lblAbout", {}, {}},
+        {"TForm2.lblVersion", {}, {}},
+        {"TForm2.Image1", {}, {}},
+        {"TForm2.lblMaker", {}, {}},
+    };
+    // With the first link's panel shown: that link is selected and stays white.
+    const std::vector<Case> ccShown = {
+        {"TForm2.pnlCC", {}, {"imgDelHS"}},
+        {"TForm2.Label15", {}, {"imgDelHS"}},
+        {"TForm2.Label36", {}, {"imgDelHS"}},
+        {"TForm2.Label16", {}, {}},
+        {"TForm2.Label17", {}, {}},
+        {"TForm2", {}, {"imgBack", "imgDelHS", "lblReq", "lblReport"}},
+        {"TForm2.lblReq", {"lblReq"}, {"lblReport"}},
+    };
+    Harness h(unlockedWithClearButton());
+    ASSERT_TRUE(h.running());
+    h.click("imgOptions");
+    ASSERT_TRUE(h.window("TForm2").visible());
+    const auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.control);
+        const ui::Point at = pointOn(h, c.control);
+        setOptions(h, true);
+        std::uint64_t before = programGraphicLoads();
+        h.moveTo(at);
+        EXPECT_EQ(litInOptions(h), minus(everything, c.darkens)) << "from all lit";
+        EXPECT_EQ(programGraphicLoads() - before, c.darkens.count("imgBack") + c.darkens.count("imgDelHS")) << "from all lit";
+
+        setOptions(h, false);
+        before = programGraphicLoads();
+        h.moveTo(at);
+        EXPECT_EQ(litInOptions(h), c.lights) << "from all dark";
+        EXPECT_EQ(programGraphicLoads() - before, c.lights.count("imgBack") + c.lights.count("imgDelHS")) << "from all dark";
+    };
+    for (const Case& c : aboutShown)
+        check(c);
+    h.click("TForm2.lblCC");
+    ASSERT_TRUE(h.state("TForm2.pnlCC").visible);
+    for (const Case& c : ccShown)
+        check(c);
+}
+
+// A mouse path: after each move (or click), the buttons lit.
+struct Step {
+    std::string action; // "move" or "click"
+    std::string control;
+    Names lit;
+};
+struct Path {
+    const char* name;
+    std::string page;
+    std::vector<Step> steps;
+};
+
+TEST(HoverHighlighting, MousePathsAcrossTheMainWindow)
+{
+    const std::vector<Path> paths = {
+        {"New Game down to Game Options and on to Hall of Fame",
+         "2 x 2",
+         {{"move", "imgNewGame", {"imgNewGame"}},
+          {"move", "imgGameOptions", {"imgGameOptions"}},
+          {"move", "imgHall", {"imgHall"}}}},
+        {"Help onto the top bar", "2 x 2", {{"move", "imgHelp", {"imgHelp"}}, {"move", "Panel1", {}}}},
+        {"Help straight onto Exit", "2 x 2", {{"move", "imgHelp", {"imgHelp"}}, {"move", "imgExit", {"imgExit"}}}},
+        {"Options across the board onto Exit",
+         "2 x 2",
+         {{"move", "imgOptions", {"imgOptions"}}, {"move", "img4_2", {"imgOptions"}}, {"move", "imgExit", {"imgOptions", "imgExit"}},
+          {"move", "img4_1", {}}}},
+        {"All Done onto its strip and up onto the bottom swatches",
+         "appearance",
+         {{"move", "imgDone", {"imgDone"}}, {"move", "Panel4", {"imgDone"}}, {"move", "swatch 536,453", {}}}},
+        {"All Done onto the left bar", "appearance", {{"move", "imgDone", {"imgDone"}}, {"move", "Panel2", {}}}},
+        {"the Pairs radio button and its picture light one picture",
+         "appearance",
+         {{"move", "rbPairs", {"imgPairs"}}, {"move", "imgPairs", {"imgPairs"}}, {"move", "rbPairs", {"imgPairs"}}}},
+        {"the Pairs radio button onto Match 4", "appearance", {{"move", "rbPairs", {"imgPairs"}}, {"move", "imgMatch", {"imgMatch"}}}},
+        {"Steps across the group box", "appearance", {{"move", "imgSteps", {"imgSteps"}}, {"move", "GroupBox3", {}}}},
+        {"the game buttons stay lit over the panel's other controls",
+         "appearance",
+         {{"move", "imgMatch", {"imgMatch"}}, {"move", "rbAniOn", {"imgMatch"}}, {"move", "pnlChange", {}}}},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        Harness h;
+        ASSERT_TRUE(h.running());
+        if (path.page != "2 x 2")
+            showPage(h, path.page);
+        for (const Step& step : path.steps) {
+            SCOPED_TRACE(step.action + " " + step.control);
+            if (step.action == "click")
+                h.click(step.control);
+            else
+                moveOnto(h, step.control);
+            EXPECT_EQ(litMainButtons(h), step.lit);
+        }
+    }
+}
+
+TEST(HoverHighlighting, MovesOverAHiddenButtonReachTheBarBeneath)
+{
+    Harness h({.prepare = [](SettingsStore& store, const std::filesystem::path&) {
+        RegistryKey key(store, settingsKey);
+        key.writeBool("HallOfFame", false);
+        key.close();
+    }});
+    ASSERT_TRUE(h.running());
+    ASSERT_FALSE(h.state("imgHall").visible);
+    moveOnto(h, "imgGameOptions");
+    ASSERT_EQ(litMainButtons(h), Names{"imgGameOptions"});
+    h.move("imgHall");
+    EXPECT_EQ(litMainButtons(h), Names{});
+}
+
+TEST(HoverHighlighting, OneLoadPerChangeOfStateHoweverManyMovesWithinAControl)
+{
+    Harness h;
+    ASSERT_TRUE(h.running());
+    const ui::Point centre = h.centreOf("imgNewGame");
+    const ui::Control& button = h.control("imgNewGame");
+    std::vector<ui::Point> inside;
+    for (int dx = -button.width() / 2 + 1; dx < button.width() / 2; dx += 3)
+        for (int dy : {-button.height() / 2 + 1, 0, button.height() / 2 - 1})
+            inside.push_back({centre.x + dx, centre.y + dy});
+    ASSERT_GT(inside.size(), 100u);
+
+    struct Stretch {
+        const char* where;
+        std::vector<ui::Point> points;
+        int loads;
+        Names lit;
+    };
+    std::vector<ui::Point> onTheBar;
+    for (int y = 200; y < 440; y += 2)
+        onTheBar.push_back({5, y});
+    const std::vector<Stretch> stretches = {
+        {"over New Game", inside, 1, {"imgNewGame"}},
+        {"over the left bar", onTheBar, 1, {}},
+        {"over New Game again", inside, 1, {"imgNewGame"}},
+    };
+    for (const Stretch& stretch : stretches) {
+        SCOPED_TRACE(stretch.where);
+        const std::uint64_t before = programGraphicLoads();
+        for (const ui::Point& at : stretch.points)
+            h.moveTo(at);
+        EXPECT_EQ(programGraphicLoads() - before, static_cast<std::uint64_t>(stretch.loads));
+        EXPECT_EQ(litMainButtons(h), stretch.lit);
+    }
+}
+
+TEST(HoverHighlighting, OptionsOpenedByAClickLeavesItsButtonLitUntilTheMouseCrossesADarkeningControl)
+{
+    Harness h(unlockedWithClearButton());
+    ASSERT_TRUE(h.running());
+    moveOnto(h, "imgOptions");
+    h.click("imgOptions");
+    ASSERT_TRUE(h.window("TForm2").visible());
+    for (const char* control : {"TForm2", "TForm2.imgBack", "TForm2.lblReq"}) {
+        moveOnto(h, control);
+        EXPECT_EQ(litMainButtons(h), Names{"imgOptions"}) << control;
+    }
+    h.click("TForm2.imgBack");
+    ASSERT_FALSE(h.window("TForm2").visible());
+    EXPECT_EQ(litMainButtons(h), Names{"imgOptions"});
+    // Exit puts out only Help; the board's background puts out the whole top bar.
+    moveOnto(h, "imgExit");
+    EXPECT_EQ(litMainButtons(h), (Names{"imgOptions", "imgExit"}));
+    moveOnto(h, "pnlTwo");
+    EXPECT_EQ(litMainButtons(h), Names{});
+}
+
+TEST(HoverHighlighting, TheSelectedLinkStaysWhiteAndTheOthersGoBlackOnTheNextCrossing)
+{
+    struct Case {
+        const char* crossing;
+        Names lit;
+    };
+    // After lblReq was selected and then lblCC: crossing these leaves lblReq black.
+    const std::vector<Case> cases = {
+        {"TForm2", {"lblCC"}},
+        {"TForm2.lblCC", {"lblCC"}},
+        {"TForm2.lblReport", {"lblCC", "lblReport"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crossing);
+        Harness h(unlockedWithClearButton());
+        ASSERT_TRUE(h.running());
+        h.click("imgOptions");
+        moveOnto(h, "TForm2.lblReq");
+        h.click("TForm2.lblReq");
+        moveOnto(h, "TForm2");
+        EXPECT_EQ(litInOptions(h), Names{"lblReq"}) << "the selected link stays white";
+        moveOnto(h, "TForm2.lblCC");
+        EXPECT_EQ(litInOptions(h), (Names{"lblReq", "lblCC"})) << "lblCC does not put out the selected lblReq";
+        h.click("TForm2.lblCC");
+        EXPECT_EQ(litInOptions(h), (Names{"lblReq", "lblCC"})) << "a click moves nothing";
+        moveOnto(h, "TForm2.imgBack");
+        EXPECT_EQ(litInOptions(h), (Names{"lblReq", "lblCC", "imgBack"})) << "Back to the Fun puts out no link";
+        moveOnto(h, c.crossing);
+        EXPECT_EQ(minus(litInOptions(h), {"imgBack"}), c.lit);
+    }
+}
+
+// ---- The steps on their own, on a window of a test's own.
+
+class ButtonWindow : public ui::Window {
+public:
+    explicit ButtonWindow(ui::Application& app) : ui::Window(app, "TButtons")
+    {
+        setClientSize({400, 300});
+        auto& picture = add(std::make_unique<ui::Picture>());
+        picture.setName("btnTest");
+        picture.setBounds({10, 10, 120, 35});
+    }
+    bool btnTestLit = false;
+};
+
+TEST(HoverHighlighting, AMissingBitmapIsShownAndLeavesTheFlagSoTheNextMoveTriesAgain)
+{
+    struct Case {
+        const char* name;
+        int normal;
+        bool startsLit;
+        std::vector<std::string> messages;
+        bool litAfter;
+        int shownAfter;
+    };
+    // No bitmap 197 or 198 exists; 117 and 118 are New Game's pair.
+    const std::vector<Case> cases = {
+        {"missing hover picture", 197, false, {"The program has no picture BITMAP 198", "The program has no picture BITMAP 198"}, false, 0},
+        {"missing normal picture", 197, true, {"The program has no picture BITMAP 197", "The program has no picture BITMAP 197"}, true, 0},
+        {"present hover picture", 117, false, {}, true, 118},
+        {"present normal picture", 117, true, {}, false, 117},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock clock;
+        HeadlessBackend backend(clock);
+        ui::Application app(backend, clock);
+        app.setTitle("Hover Test");
+        auto& window = app.createWindow<ButtonWindow>();
+        window.btnTestLit = c.startsLit;
+        const HoverButton<ButtonWindow> button{"btnTest", c.normal, &ButtonWindow::btnTestLit};
+        window.get<ui::Picture>("btnTest").onMouseMove = [&](ui::Control&, ui::MouseButton, ui::Point) {
+            if (c.startsLit)
+                darkenButton(window, button);
+            else
+                lightButton(window, button);
+        };
+        backend.start([&] { app.run(); });
+        const auto dismiss = [&] {
+            ui::Window* box = app.activeWindow();
+            ASSERT_NE(box, nullptr);
+            ASSERT_EQ(box->className(), ui::MessageBoxWindow::windowClass);
+            ui::Control& ok = box->get<ui::Control>("btnOK");
+            const ui::Point at{box->screenBounds().left + ok.windowOrigin().x + 2, box->screenBounds().top + ok.windowOrigin().y + 2};
+            backend.post({.kind = ui::InputEvent::Kind::MouseDown, .at = at});
+            backend.post({.kind = ui::InputEvent::Kind::MouseUp, .at = at});
+        };
+        const std::uint64_t before = programGraphicLoads();
+        for (int move = 0; move < 2; ++move) {
+            backend.post({.kind = ui::InputEvent::Kind::MouseMove, .at = {50, 20}});
+            if (!c.messages.empty())
+                dismiss();
+        }
+        std::vector<std::string> messages;
+        for (const auto& box : backend.messageBoxes())
+            messages.push_back(box.text);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(window.btnTestLit, c.litAfter);
+        const auto& graphic = window.get<ui::Picture>("btnTest").graphic();
+        EXPECT_EQ(graphic ? graphic->id : 0, c.shownAfter);
+        // A failed load is tried again on the next move; a done one is not repeated.
+        EXPECT_EQ(programGraphicLoads() - before, c.messages.empty() ? 1u : 2u);
+        backend.stop();
+    }
+}
+
+// ---- The pictures
+
+TEST(HoverHighlighting, EachHoverTwinChangesOnlyTheColourOfTheWordsOrOfTheFrame)
+{
+    struct Pair {
+        int normal;
+        int width;
+        int height;
+        bool frame; // Back to the Fun and Delete High Scores light their frame
+    };
+    const std::vector<Pair> pairs = {
+        {101, 155, 40, true},  {103, 200, 70, false}, {105, 200, 40, true},  {107, 80, 40, false}, {109, 120, 35, false},
+        {111, 120, 35, false}, {113, 80, 40, false},  {115, 70, 25, false}, {117, 120, 35, false}, {119, 80, 40, false},
+        {121, 70, 25, false},  {123, 70, 27, false},  {125, 240, 70, false},
+    };
+    const auto channel = [](std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE("bitmaps " + std::to_string(pair.normal) + " and " + std::to_string(pair.normal + 1));
+        const GraphicPtr normal = loadProgramGraphic("BITMAP", pair.normal);
+        const GraphicPtr hover = loadProgramGraphic("BITMAP", pair.normal + 1);
+        ASSERT_EQ(normal->width, pair.width);
+        ASSERT_EQ(normal->height, pair.height);
+        ASSERT_EQ(hover->width, pair.width);
+        ASSERT_EQ(hover->height, pair.height);
+        const auto& a = normal->frames.at(0).pixels;
+        const auto& b = hover->frames.at(0).pixels;
+        int changed = 0;
+        int outsideTheFrame = 0;
+        int notWordColour = 0;
+        for (int y = 0; y < pair.height; ++y)
+            for (int x = 0; x < pair.width; ++x) {
+                const auto i = static_cast<std::size_t>(y * pair.width + x);
+                if (a[i] == b[i])
+                    continue;
+                ++changed;
+                // The frame is the rim along the edges: a few pixels deep, wider at the round corners.
+                const int edge = std::min({x, y, pair.width - 1 - x, pair.height - 1 - y});
+                const int corner = std::min(x, pair.width - 1 - x) + std::min(y, pair.height - 1 - y);
+                if (edge > 3 && corner > 20)
+                    ++outsideTheFrame;
+                // Words from white to cyan: only the red share falls; green and blue stay.
+                if (channel(b[i], 16) >= channel(a[i], 16) || channel(a[i], 8) != channel(b[i], 8) || channel(a[i], 0) != channel(b[i], 0))
+                    ++notWordColour;
+            }
+        EXPECT_GT(changed, 20);
+        if (pair.frame)
+            EXPECT_EQ(outsideTheFrame, 0);
+        else
+            EXPECT_EQ(notWordColour, 0);
+    }
+}
+
+} // namespace
+} // namespace tg::test
