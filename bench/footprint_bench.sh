@@ -13,28 +13,12 @@ width=${2:-800}
 height=${3:-600}
 checker=$build/tests/screenshot_check
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../tests/real_window/x_session.sh"
 
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 echo "installation: $(du -sb "$work/install" | cut -f1) bytes ($(du -sh "$work/install" | cut -f1))"
 
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_x_session "$width" "$height"
 
 export XDG_CONFIG_HOME=$work/config
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &

@@ -9,14 +9,7 @@ set -euo pipefail
 build=$1
 line='Tilegrove is already running; bringing it to the front.'
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/x_session.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -24,17 +17,7 @@ fail() {
   exit 1
 }
 
-# A display number nobody uses.
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_x_session 1024 768
 
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
