@@ -15,6 +15,7 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemK
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();
     buildAppearancePanel();
+    buildHallOfFamePage();
     bindMoveHandlersOfBuiltControls();
 
     // The start-up sequence. The display is switched only once every library
@@ -70,6 +71,7 @@ ui::HandlerTable TForm1::handlers()
         {"lblBGUpMouseDown", mouse(&TForm1::lblBGUpMouseDown)},
         {"lbBGDownMouseDown", mouse(&TForm1::lbBGDownMouseDown)},
         {"imgDoneMouseDown", mouse(&TForm1::imgDoneMouseDown)},
+        {"imgHallMouseDown", mouse(&TForm1::imgHallMouseDown)},
     };
     table.merge(moveHandlers());
     return table;

@@ -5,6 +5,7 @@
 // game/, card art in art/.
 #include "art/card_library.h"
 #include "game/board.h"
+#include "halloffame/hall_of_fame.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"
 #include "platform/system_keys.h"
@@ -23,8 +24,11 @@ namespace tg {
 
 // The key of the settings under the current user.
 inline constexpr const char* settingsKey = "Software\\Vantorel\\Tilegrove";
+// The Hall of Fame's key, below the settings key.
+inline constexpr const char* hallOfFameSubkey = "HS";
 
 class TForm2;
+class TForm5;
 
 class TForm1 : public ui::Window {
 public:
@@ -97,6 +101,21 @@ public:
     void loadSettings();
     void saveSettings();
 
+    // The Hall of Fame (halloffame/). The load and the save work in its key
+    // "HS" below the open settings key, inside the settings' own transaction.
+    // The load writes nothing: a missing key is an empty Hall of Fame.
+    void loadHallOfFame(RegistryKey& settings);
+    void saveHallOfFame(RegistryKey& settings);
+    void showHallOfFameTables();
+    void rankFinishedGame();
+    void askInitials();
+    void showHallOfFamePage();
+    void clearHallOfFameHighlight();
+    void clearHallOfFame();
+    void imgHallMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    // The initials window, created after the Options window.
+    TForm5& initialsWindow();
+
     // Shell (app/main_window.cpp).
     void FormClose(ui::Control& sender);
     void imgExitMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
@@ -142,10 +161,18 @@ public:
     bool imgMatchDoneLit = false;
     bool imgStepsDoneLit = false;
 
+    // The Hall of Fame's tables, in the order of hallOfFameTables().
+    std::array<HallOfFameTable, hallOfFameTableCount> hallOfFame{};
+    // The initials askInitials fetched for the result being entered.
+    std::string playerInitials;
+
 private:
     void deal(int cells, int copies);
     void completeBoard();
     void buildAppearancePanel();
+    void buildHallOfFamePage();
+    // The entry labels of each table, found once when the page is built.
+    std::array<HallOfFameLabels, hallOfFameTableCount> hallOfFameLabels_{};
     // Card sets: a set is taken only when every face decodes; one that fails
     // is reported once and passed over from then on.
     void openCardSet(int index);

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "feedback/endings.h"
+#include "halloffame/initials_window.h"
 #include "settings/first_start.h"
 #include "settings/options_window.h"
 #include "platform/settings_store.h"
@@ -27,6 +28,7 @@ int runProgram(const ProgramServices& services)
         prepareUserSettings(store, services.programFolder);
         TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys);
         app.createWindow<TForm2>(main, store, systemKeys);
+        app.createWindow<TForm5>(main);
         app.createWindow<TForm12>(main);
         app.createWindow<TForm11>(main);
         app.createWindow<TForm13>(main);

@@ -38,7 +38,8 @@ std::span<const BoardGeometry> boards();
 const BoardGeometry& boardGeometry(int boardSize);
 
 // A span of a fraction of a day as "h:nn:ss": hours without a leading zero,
-// and only the time-of-day part of the span (0 to 23).
+// and only the time-of-day part of the span (0 to 23), whatever its sign;
+// "-:--:--" for infinities and NaN.
 std::string formatGameTime(double dayFraction);
 
 // Cells the placeholders and picks need beyond the 36 board slots.

@@ -36,7 +36,12 @@ const GameChoice& gameChoice(GameKind kind)
 
 std::string formatGameTime(double dayFraction)
 {
-    const auto totalSeconds = static_cast<long long>(std::floor(dayFraction * 86'400.0 + 1e-6));
+    // Stored times may be any double: only the time-of-day part shows, and
+    // its sign is dropped as a date's would be; what is no number shows no time.
+    if (!std::isfinite(dayFraction))
+        return "-:--:--";
+    const double timeOfDay = std::fabs(dayFraction - std::trunc(dayFraction));
+    const auto totalSeconds = static_cast<long long>(std::floor(timeOfDay * 86'400.0 + 1e-6));
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", totalSeconds / 3600 % 24, totalSeconds / 60 % 60, totalSeconds % 60);
     return text;
@@ -45,6 +50,7 @@ std::string formatGameTime(double dayFraction)
 void TForm1::newGame()
 {
     resetGame();
+    clearHallOfFameHighlight();
     const BoardGeometry& board = boardGeometry(boardSize());
     get<ui::Panel>(board.panel).setVisible(true);
     get<ui::Panel>("pnlChange").setVisible(false);

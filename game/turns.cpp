@@ -2,6 +2,7 @@
 // it is judged. Pairs and Steps turn two cards, Match 4 four.
 #include "app/main_window.h"
 
+#include "settings/options_window.h"
 #include "ui/application.h"
 
 namespace tg {
@@ -118,6 +119,11 @@ void TForm1::completeBoard()
     if (get<ui::RadioButton>("rbAniOn").checked()) {
         showEnding();
         // The session may have ended while the ending showed: the board is not dealt again.
+        if (app().terminated())
+            return;
+    }
+    if (optionsWindow().get<ui::RadioButton>("rbHSOn").checked()) {
+        rankFinishedGame();
         if (app().terminated())
             return;
     }

@@ -347,22 +347,43 @@ RegistryKey::RegistryKey(SettingsStore& store, const std::string& path, bool cre
             createSchema(db_, file);
         }
         id_ = kRootKey;
-        for (const std::string& part : parts) {
-            if (auto child = findChild(db_, file, id_, part)) {
-                id_ = child->first;
-                path_ += (path_.empty() ? "" : "\\") + child->second;
-                continue;
-            }
-            if (!create)
-                throw Error(missingKeyMessage(path, file));
-            Statement insert(db_, file, "INSERT INTO keys (parent, name) VALUES (?, ?)");
-            insert.bind(1, id_).bind(2, part).step();
-            id_ = sqlite3_last_insert_rowid(db_);
-            path_ += (path_.empty() ? "" : "\\") + part;
-        }
+        openPath(parts, create, path);
     } catch (...) {
         release();
         throw;
+    }
+}
+
+RegistryKey::RegistryKey(RegistryKey& parent, const std::string& subkeyPath, bool create)
+    : store_(parent.store_), parent_(&parent)
+{
+    const std::vector<std::string> parts = splitKeyPath(subkeyPath);
+    db_ = parent.connection();
+    id_ = parent.id_;
+    path_ = parent.path_;
+    try {
+        openPath(parts, create, path_.empty() ? subkeyPath : path_ + "\\" + subkeyPath);
+    } catch (...) {
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void RegistryKey::openPath(const std::vector<std::string>& parts, bool create, const std::string& fullPath)
+{
+    const fs::path& file = store_.file();
+    for (const std::string& part : parts) {
+        if (auto child = findChild(db_, file, id_, part)) {
+            id_ = child->first;
+            path_ += (path_.empty() ? "" : "\\") + child->second;
+            continue;
+        }
+        if (!create)
+            throw Error(missingKeyMessage(fullPath, file));
+        Statement insert(db_, file, "INSERT INTO keys (parent, name) VALUES (?, ?)");
+        insert.bind(1, id_).bind(2, part).step();
+        id_ = sqlite3_last_insert_rowid(db_);
+        path_ += (path_.empty() ? "" : "\\") + part;
     }
 }
 
@@ -375,6 +396,11 @@ void RegistryKey::release()
 {
     if (db_ == nullptr)
         return;
+    // A subkey's connection and transaction are its parent's.
+    if (parent_ != nullptr) {
+        db_ = nullptr;
+        return;
+    }
     // If even the rollback fails, closing the connection still discards the transaction.
     if (sqlite3_get_autocommit(db_) == 0)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -385,8 +411,10 @@ void RegistryKey::release()
 
 void RegistryKey::close()
 {
-    if (db_ == nullptr)
+    if (db_ == nullptr || parent_ != nullptr) {
+        release();
         return;
+    }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const Error error("Cannot save the settings of " + keyLabel() + ": " +
@@ -399,7 +427,8 @@ void RegistryKey::close()
 
 sqlite3* RegistryKey::connection() const
 {
-    if (db_ == nullptr)
+    // A subkey whose parent has ended has no transaction left to work in.
+    if (db_ == nullptr || (parent_ != nullptr && parent_->db_ != db_))
         throw Error("The settings key " + keyLabel() + " was already closed " + storeLabel(store_.file()));
     return db_;
 }
@@ -520,6 +549,19 @@ void RegistryKey::writeString(const std::string& name, const std::string& value,
         throw Error("The setting " + describe(name) + " cannot be saved as text of a non-text type " +
                     storeLabel(store_.file()));
     put(name, Value{.type = type, .text = value});
+}
+
+bool RegistryKey::subkeyExists(const std::string& subkeyPath) const
+{
+    sqlite3* db = connection();
+    std::int64_t id = id_;
+    for (const std::string& part : splitKeyPath(subkeyPath)) {
+        const auto child = findChild(db, store_.file(), id, part);
+        if (!child)
+            return false;
+        id = child->first;
+    }
+    return true;
 }
 
 bool RegistryKey::deleteKey(const std::string& subkeyPath)

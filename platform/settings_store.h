@@ -47,6 +47,11 @@ public:
     // it and its parents when missing if `create` is true. With `create` false a
     // missing key is an error and nothing is written, not even a new file.
     RegistryKey(SettingsStore& store, const std::string& path, bool create = true);
+    // Opens `subkeyPath` below `parent`, which is open, inside the parent's
+    // transaction: the parent's close() commits what both wrote, and its
+    // destruction without close() undoes both. The subkey's own close() only
+    // ends the subkey; it must end before its parent does.
+    RegistryKey(RegistryKey& parent, const std::string& subkeyPath, bool create = true);
     ~RegistryKey();
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
@@ -68,6 +73,8 @@ public:
     void writeBinary(const std::string& name, std::span<const std::uint8_t> bytes);
     void writeString(const std::string& name, const std::string& value, ValueType type = ValueType::String);
 
+    // Whether there is a key at `subkeyPath` below this one.
+    bool subkeyExists(const std::string& subkeyPath) const;
     // Deletes the key at `subkeyPath` below this one with everything under it;
     // false when there is no such key.
     bool deleteKey(const std::string& subkeyPath);
@@ -92,9 +99,12 @@ private:
     std::string keyLabel() const;
     std::string describe(const std::string& name) const;
     void put(const std::string& name, const Value& value);
+    void openPath(const std::vector<std::string>& parts, bool create, const std::string& fullPath);
     void release();
 
     SettingsStore& store_;
+    // The key this one was opened below, whose transaction it shares; null for a key of its own.
+    RegistryKey* parent_ = nullptr;
     sqlite3* db_ = nullptr;
     std::int64_t id_ = 0;
     std::string path_;

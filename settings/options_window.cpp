@@ -141,6 +141,7 @@ void TForm2::rbHSOffMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 void TForm2::imgDelHSMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
     main_.playPickSound();
+    main_.clearHallOfFame();
     auto& button = get<ui::Picture>("imgDelHS");
     // Shown again it must not come back highlighted.
     if (imgDelHSLit) {

@@ -66,6 +66,7 @@ void TForm1::loadSettings()
     get<ui::RadioButton>("rbAniOn").setChecked(key.readBool("Ani"), ui::Notify::No);
     if (!get<ui::RadioButton>("rbAniOn").checked())
         get<ui::RadioButton>("rbAniOff").setChecked(true, ui::Notify::No);
+    loadHallOfFame(key);
     key.close();
 }
 
@@ -87,6 +88,7 @@ void TForm1::saveSettings()
         key.writeBool(game.name, get<ui::RadioButton>(game.radio).checked());
     key.writeBool("Ani", get<ui::RadioButton>("rbAniOn").checked());
     key.writeBool("DelHS", options.get<ui::Picture>("imgDelHS").visible());
+    saveHallOfFame(key);
     key.close();
 }
 

@@ -115,6 +115,8 @@ constexpr std::uint64_t longestEndingMs = 11'000;
 // the board, which deals the next one after its ending.
 void finishDealtBoard(Harness& h, int cells, int copies)
 {
+    // Unranked, so that no initials are asked for before the next board.
+    h.get<ui::RadioButton>("TForm2.rbHSOff").setChecked(true, ui::Notify::No);
     // The preview shows the pack of the set in use.
     const std::string pack = h.state("imgSet").pictureSource;
     std::map<int, std::vector<int>> cellsByFace;

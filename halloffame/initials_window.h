@@ -1,0 +1,36 @@
+#pragma once
+// The initials window: a child signs a new Hall of Fame entry without a
+// keyboard by clicking up to three of 26 big letters. The first three clicks
+// fill the three slots, Start Over empties them, All Done closes the window.
+// Nothing is reset when the window shows again: the next child finds the
+// last initials until Start Over.
+#include "ui/controls.h"
+#include "ui/layout.h"
+#include "ui/window.h"
+
+#include <array>
+
+namespace tg {
+
+class TForm1;
+
+class TForm5 : public ui::Window {
+public:
+    TForm5(ui::Application& app, TForm1& main);
+
+    void Label1MouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void imgDoneMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void imgStartOverMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+
+    // The slots in the order they fill.
+    static constexpr std::array<const char*, 3> slots{"lblOne", "lblTwo", "lblThree"};
+    // Letter clicks since the window was created or Start Over was last pressed.
+    int letterCount = 0;
+
+private:
+    ui::HandlerTable handlers();
+
+    TForm1& main_;
+};
+
+} // namespace tg
