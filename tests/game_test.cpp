@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -120,34 +121,55 @@ TEST(Turns, ClickingTheFirstCardAgainKeepsTheTurnWaitingForItsSecond)
 
 TEST(Turns, AFinishedSmallBoardStopsItsClockAtTheSecondTryAndDealsTheNextGame)
 {
-    Harness h(withoutHallOfFame());
-    chooseGameInPanel(h, "rbPairs");
-    layFaces(h, 4, {1, 2, 2, 1});
-    h.click(cell(4, 1));
-    h.click(cell(4, 4));
-    h.advance(1000);
-    // One pair is gone and the board goes on.
-    EXPECT_EQ(h.state("lblTries").caption, "1");
-    EXPECT_FALSE(h.state(cell(4, 1)).visible);
-    EXPECT_FALSE(h.state(cell(4, 4)).visible);
-    EXPECT_TRUE(faceDown(h, cell(4, 2)));
-    EXPECT_TRUE(faceDown(h, cell(4, 3)));
-    h.advance(1500);
-    EXPECT_EQ(h.state("lblTime").caption, "0:00:02");
-    h.click(cell(4, 2));
-    h.click(cell(4, 3));
-    h.advance(1000);
-    // The second try removed the last pair: its match sounded, the clock stopped
-    // at the game time of its last tick, and the next game lies dealt and waits.
-    EXPECT_TRUE(h.soundsPlayed().back().starts_with("SMATCH")) << h.soundsPlayed().back();
-    EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
-    EXPECT_EQ(h.state("lblTries").caption, "0");
-    EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
-    for (int k = 1; k <= 4; ++k)
-        EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
-    h.advance(5000);
-    EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
-    EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
+    for (const bool endings : {true, false}) {
+        SCOPED_TRACE(endings ? "endings on" : "endings off");
+        Harness h(withoutHallOfFame());
+        if (!endings)
+            switchEndingsOff(h);
+        layFaces(h, 4, {1, 2, 2, 1});
+        h.click(cell(4, 1));
+        h.click(cell(4, 4));
+        h.advance(1000);
+        // One pair is gone and the board goes on.
+        EXPECT_EQ(h.state("lblTries").caption, "1");
+        EXPECT_FALSE(h.state(cell(4, 1)).visible);
+        EXPECT_FALSE(h.state(cell(4, 4)).visible);
+        EXPECT_TRUE(faceDown(h, cell(4, 2)));
+        EXPECT_TRUE(faceDown(h, cell(4, 3)));
+        h.advance(1500);
+        EXPECT_EQ(h.state("lblTime").caption, "0:00:02");
+        h.click(cell(4, 2));
+        h.click(cell(4, 3));
+        h.advance(1000);
+        // The second try removed the last pair: its match sounded and the clock
+        // stopped at the game time of its last tick.
+        const auto matchSound = std::find_if(h.soundsPlayed().rbegin(), h.soundsPlayed().rend(),
+                                             [](const std::string& name) { return !name.starts_with("FIN"); });
+        EXPECT_TRUE(matchSound->starts_with("SMATCH")) << *matchSound;
+        EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
+        if (endings) {
+            // The finished board stays, empty, with its count and time, while the ending plays.
+            ASSERT_NE(h.app().activeWindow(), h.app().mainWindow());
+            EXPECT_TRUE(h.app().activeWindow()->isModal());
+            h.advance(4000);
+            EXPECT_EQ(h.state("lblTries").caption, "2");
+            EXPECT_EQ(h.state("lblTime").caption, "0:00:03");
+            EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_FALSE(h.state(cell(4, k)).visible) << k;
+            // The longest ending has gone after 11 seconds.
+            h.advance(7000);
+            EXPECT_EQ(h.app().activeWindow(), h.app().mainWindow());
+        }
+        // The next game lies dealt and waits for its first card.
+        EXPECT_EQ(h.state("lblTries").caption, "0");
+        EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_TRUE(faceDown(h, cell(4, k))) << k;
+        h.advance(5000);
+        EXPECT_EQ(h.state("lblTime").caption, "0:00:00");
+        EXPECT_NEAR(h.form().elapsedTime * 86'400, 3, 1e-6);
+    }
 }
 
 TEST(Turns, StepsLeavesTheNewerCardUpAfterAMiss)
