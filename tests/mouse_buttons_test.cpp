@@ -38,6 +38,25 @@ bool boardShown(Harness& h, const char* radio, const char* panel, int cells)
     return *h.state(radio).checked && h.state(panel).visible && faceDown(h, cellName(cells, cells));
 }
 
+// Back to the state after start-up with the left button: Pairs on a fresh 2 x 2
+// board, card set 1, backing 101, endings on, the first logo, the panel closed.
+void home(Harness& h)
+{
+    TForm1& form = h.form();
+    if (!h.state("pnlChange").visible)
+        openPanel(h);
+    h.click("rbPairs");
+    h.click("rbAniOn");
+    while (form.cardSetIndex != 1)
+        h.click(form.cardSetIndex > 9 ? "imgSetUp" : "imgSetDown");
+    while (form.backingId != 101)
+        h.click(form.backingId > 125 ? "imgBGUp" : "imgBGDown");
+    h.click("imgDone");
+    h.click("rbTwo");
+    while (h.state("imgLogo").pictureId != 201)
+        h.click("imgLogo");
+}
+
 TEST(MouseButtons, CommandsReactToEveryButtonAndRadiosOnlyToTheLeft)
 {
     struct Press {
@@ -55,11 +74,12 @@ TEST(MouseButtons, CommandsReactToEveryButtonAndRadiosOnlyToTheLeft)
         {"rbFour", {}, [](Harness& h) { return boardShown(h, "rbFour", "pnlFour", 16); }},
         {"rbSix", {}, [](Harness& h) { return boardShown(h, "rbSix", "pnlSix", 36); }},
         {"imgGameOptions", {}, [](Harness& h) { return h.state("pnlChange").visible; }},
+        {"imgLogo", {}, [](Harness& h) { return h.state("imgLogo").pictureId == 202; }},
         {"imgSetUp", openPanel, [](Harness& h) { return h.state("imgSet").pictureSource == "Bin/Set2.zip"; }},
         {"imgSetDown", openPanel, [](Harness& h) { return h.state("imgSet").pictureSource == "Bin/Set18.zip"; }},
         {"imgBGUp", openPanel, [](Harness& h) { return h.state("imgBG").pictureId == 102; }},
         {"imgBGDown", openPanel, [](Harness& h) { return h.state("imgBG").pictureId == 150; }},
-        {"Shape282", openPanel, [](Harness& h) { return h.state("pnlTwo").color == ui::Color::rgb(255, 255, 255); }},
+        {"Shape282", [](Harness& h) { openPanel(h); h.click("Shape61"); }, [](Harness& h) { return h.state("pnlTwo").color == ui::Color::rgb(255, 255, 255); }},
         {"imgMatch", openPanel, [](Harness& h) { return gameChosen(h, "rbMatch4", "Match 4"); }},
         {"rbMatch4", openPanel, [](Harness& h) { return gameChosen(h, "rbMatch4", "Match 4"); }},
         {"imgSteps", openPanel, [](Harness& h) { return gameChosen(h, "rbSteps", "Steps"); }},
@@ -72,9 +92,10 @@ TEST(MouseButtons, CommandsReactToEveryButtonAndRadiosOnlyToTheLeft)
         {"rbAniOn", [](Harness& h) { openPanel(h); h.click("rbAniOff"); }, [](Harness& h) { return *h.state("rbAniOn").checked && !*h.state("rbAniOff").checked; }, true},
     };
     for (const ui::MouseButton button : {ui::MouseButton::Left, ui::MouseButton::Right, ui::MouseButton::Middle}) {
+        Harness h;
         for (const Press& press : presses) {
             SCOPED_TRACE(std::string(press.control) + ", " + buttonName(button) + " button");
-            Harness h;
+            home(h);
             if (press.before)
                 press.before(h);
             ASSERT_FALSE(press.done(h)) << "already so before the press";
