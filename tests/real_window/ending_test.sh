@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# An ending in the real window: the installed program starts with no settings
-# (its first start writes them, endings on), xdotool finishes the 2 x 2 board,
+# An ending in the real window: the installed program starts with the settings
+# of a first start (endings on) but the Hall of Fame off, xdotool finishes the 2 x 2 board,
 # and the screenshots show one of the eight endings centred over the main
 # window with the board showing around it, a later screenshot another frame of
 # the same animation, and after its seconds no ending and a new face-down board.
@@ -19,6 +19,11 @@ start_x_session "$width" "$height"
 
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
+# What a first start writes, but with the Hall of Fame off: the finished board
+# is not ranked, so no initials are asked for before the next deal.
+for value in Ani=1 Sound=1 Keyboard=1 Lock=1 HallOfFame=0 DelHS=0 Warning=1 WarningHelp=1; do
+  "$work/install/tgstore" set 'Software\Vantorel\Tilegrove' "${value%=*}" dword "${value#*=}" >/dev/null
+done
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &
 program_pid=$!

@@ -8,11 +8,13 @@
 // "face", "back" or "gone". With --where it prints where a control's centre
 // lies on the screen (for xdotool); CONTROL is "Name" in the main window or
 // "TForm2.Name" in another. With --window the screenshot must show that window
-// over the whole canvas: its colour wherever no control of it lies, and its
-// pictures.
+// where it lies on the canvas: its colour wherever no control of it lies, and
+// its pictures. With --colour it counts the points inside a control that show
+// exactly the colour given, and there must be some.
 // Usage: screenshot_check [--cards] SCREENSHOT.bmp WIDTH HEIGHT
 //        screenshot_check --where CONTROL WIDTH HEIGHT
 //        screenshot_check --window CLASS SCREENSHOT.bmp WIDTH HEIGHT
+//        screenshot_check --colour CONTROL RED GREEN BLUE SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
@@ -55,10 +57,12 @@ Pixel pixelAt(SDL_Surface* surface, int x, int y)
 int main(int argc, char** argv)
 {
     const std::string mode = argc >= 5 ? argv[1] : "";
-    if (!(argc == 4 || (argc == 5 && (mode == "--cards" || mode == "--where")) || (argc == 6 && mode == "--window"))) {
+    if (!(argc == 4 || (argc == 5 && (mode == "--cards" || mode == "--where")) || (argc == 6 && mode == "--window") ||
+          (argc == 9 && mode == "--colour"))) {
         std::cerr << "usage: screenshot_check [--cards] SCREENSHOT.bmp WIDTH HEIGHT\n"
                      "       screenshot_check --where CONTROL WIDTH HEIGHT\n"
-                     "       screenshot_check --window CLASS SCREENSHOT.bmp WIDTH HEIGHT\n";
+                     "       screenshot_check --window CLASS SCREENSHOT.bmp WIDTH HEIGHT\n"
+                     "       screenshot_check --colour CONTROL RED GREEN BLUE SCREENSHOT.bmp WIDTH HEIGHT\n";
         return 2;
     }
     const char* file = argv[argc - 3];
@@ -120,9 +124,10 @@ int main(int argc, char** argv)
     };
     // The mean colour of the middle half of a control on the screen; means do not mind scaling and filtering.
     const auto seenMean = [&](tg::ui::Control& control) {
+        const tg::ui::Rect screen = control.window()->screenBounds();
         const tg::ui::Point origin = control.windowOrigin();
-        const int left = static_cast<int>(offsetX + (origin.x + control.width() / 4.0) * scale);
-        const int top = static_cast<int>(offsetY + (origin.y + control.height() / 4.0) * scale);
+        const int left = static_cast<int>(offsetX + (screen.left + origin.x + control.width() / 4.0) * scale);
+        const int top = static_cast<int>(offsetY + (screen.top + origin.y + control.height() / 4.0) * scale);
         const int width = std::max(1, static_cast<int>(control.width() / 2.0 * scale));
         const int height = std::max(1, static_cast<int>(control.height() / 2.0 * scale));
         long red = 0, green = 0, blue = 0;
@@ -148,17 +153,41 @@ int main(int argc, char** argv)
             }
         return Pixel{static_cast<int>(red / count), static_cast<int>(green / count), static_cast<int>(blue / count)};
     };
-    if (mode == "--where") {
-        // "Name" is a control of the main window, "TForm2.Name" one of another window.
-        const std::string wanted = file;
+    // "Name" is a control of the main window, "TForm2.Name" one of another window.
+    const auto findControl = [&](const std::string& wanted) -> tg::ui::Control* {
         const auto dot = wanted.find('.');
         tg::ui::Window* owner = dot == std::string::npos ? &main : app->findWindow(wanted.substr(0, dot));
         tg::ui::Control* control = owner ? owner->find(dot == std::string::npos ? wanted : wanted.substr(dot + 1)) : nullptr;
-        if (!control) {
+        if (!control)
             std::cerr << "the program has no control " << wanted << '\n';
+        return control;
+    };
+    if (mode == "--colour") {
+        tg::ui::Control* control = findControl(argv[2]);
+        if (!control)
             return 1;
-        }
-        const tg::ui::Rect screen = owner->screenBounds();
+        const Pixel want{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
+        const tg::ui::Rect screen = control->window()->screenBounds();
+        const tg::ui::Point origin = control->windowOrigin();
+        const int left = static_cast<int>(offsetX + (screen.left + origin.x) * scale);
+        const int top = static_cast<int>(offsetY + (screen.top + origin.y) * scale);
+        const int right = static_cast<int>(offsetX + (screen.left + origin.x + control->width()) * scale);
+        const int bottom = static_cast<int>(offsetY + (screen.top + origin.y + control->height()) * scale);
+        int matching = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const Pixel p = pixelAt(shot.get(), x, y);
+                matching += p.red == want.red && p.green == want.green && p.blue == want.blue;
+            }
+        std::cout << control->name() << ": " << matching << " of " << (right - left) * (bottom - top) << " points RGB "
+                  << want.red << "," << want.green << "," << want.blue << '\n';
+        return matching > 0 ? 0 : 1;
+    }
+    if (mode == "--where") {
+        tg::ui::Control* control = findControl(file);
+        if (!control)
+            return 1;
+        const tg::ui::Rect screen = control->window()->screenBounds();
         const tg::ui::Point origin = control->windowOrigin();
         std::cout << static_cast<int>(offsetX + (screen.left + origin.x + control->width() / 2.0) * scale) << ' '
                   << static_cast<int>(offsetY + (screen.top + origin.y + control->height() / 2.0) * scale) << '\n';
@@ -192,15 +221,17 @@ int main(int argc, char** argv)
             std::cerr << "the program has no window " << argv[2] << '\n';
             return 1;
         }
-        // The window's colour on a grid over the whole canvas, wherever the point is on none of its controls.
+        // The window's colour on a grid over its client area, wherever the point is on none of its controls.
         const tg::ui::Color want = window->color();
+        const tg::ui::Rect screen = window->screenBounds();
         int background = 0;
         int differing = 0;
-        for (int y = 5; y < 600; y += 10) {
-            for (int x = 5; x < 800; x += 10) {
+        for (int y = 5; y < screen.height; y += 10) {
+            for (int x = 5; x < screen.width; x += 10) {
                 if (window->controlAt({x, y}) != window)
                     continue;
-                const Pixel seen = pixelAt(shot.get(), static_cast<int>(offsetX + x * scale), static_cast<int>(offsetY + y * scale));
+                const Pixel seen = pixelAt(shot.get(), static_cast<int>(offsetX + (screen.left + x) * scale),
+                                           static_cast<int>(offsetY + (screen.top + y) * scale));
                 ++background;
                 if (std::abs(seen.red - want.red()) > 2 || std::abs(seen.green - want.green()) > 2 || std::abs(seen.blue - want.blue()) > 2) {
                     if (differing++ < 5)
