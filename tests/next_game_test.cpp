@@ -17,9 +17,12 @@ void expectCleared(Harness& h)
         EXPECT_FALSE(h.state(cellName(4, k)).visible) << k;
 }
 
+// The longest ending: the next game is dealt once it has gone.
+constexpr std::uint64_t longestEndingMs = 11'000;
+
 // Plays a freshly dealt board set by set; only the last set finishes it, and
-// the next game is dealt at once (endings and Hall of Fame are off).
-void playFreshBoard(Harness& h, int cells, int copies)
+// the next game is dealt (after the ending, when endings are on).
+void playFreshBoard(Harness& h, int cells, int copies, bool endings)
 {
     EXPECT_EQ(h.state("lblTries").caption, "0");
     h.advance(2000);
@@ -38,8 +41,11 @@ void playFreshBoard(Harness& h, int cells, int copies)
             }
         }
         h.advance(1000);
-        if (done + 1 == sets.size())
+        if (done + 1 == sets.size()) {
+            if (endings)
+                h.advance(longestEndingMs);
             break;
+        }
         ASSERT_EQ(h.state("lblTries").caption, std::to_string(done + 1));
         for (std::size_t s = 0; s < sets.size(); ++s)
             for (int k : sets[s])
@@ -59,6 +65,7 @@ TEST(NextGame, EveryWayOfStartingItBeginsWithNoTriesAndEverySetToClear)
         std::function<void(Harness&, const std::vector<std::vector<int>>& firstSets)> start;
         int cells;
         int copies;
+        bool endings = false;
     };
     const Way ways[] = {
         {"New Game", [](Harness& h, auto&) { h.click("imgNewGame"); }, 4, 2},
@@ -86,17 +93,42 @@ TEST(NextGame, EveryWayOfStartingItBeginsWithNoTriesAndEverySetToClear)
              h.click("rbThree");
          },
          12, 2},
+        {"the Options window's Back to the Fun",
+         [](Harness& h, auto&) {
+             h.click("imgOptions");
+             ASSERT_TRUE(h.window("TForm2").visible());
+             expectCleared(h);
+             h.click("TForm2.imgBack");
+         },
+         4, 2},
         {"a finished board",
          [](Harness& h, const std::vector<std::vector<int>>& firstSets) {
              h.click(cellName(4, firstSets[1][1]));
              h.advance(1000);
          },
          4, 2},
+        {"a finished board and its ending",
+         [](Harness& h, const std::vector<std::vector<int>>& firstSets) {
+             h.click(cellName(4, firstSets[1][1]));
+             h.advance(1000);
+             ASSERT_NE(h.app().activeWindow(), h.app().mainWindow()) << "no ending shows";
+             h.advance(longestEndingMs);
+         },
+         4, 2, true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        Harness h(withoutHallOfFame());
-        switchEndingsOff(h);
+        // The Options command without the parental lock in front of it.
+        HarnessOptions options = withoutHallOfFame();
+        options.prepare = [hallOfFameOff = options.prepare](SettingsStore& store, const std::filesystem::path& install) {
+            hallOfFameOff(store, install);
+            RegistryKey key(store, "Software\\Vantorel\\Tilegrove");
+            key.writeBool("Lock", false);
+            key.close();
+        };
+        Harness h(options);
+        if (!way.endings)
+            switchEndingsOff(h);
         // The first game: one set removed in one try, and the next turn half made.
         const auto firstSets = setsOf(dealtFaces(h, 4));
         h.click(cellName(4, firstSets[0][0]));
@@ -108,7 +140,7 @@ TEST(NextGame, EveryWayOfStartingItBeginsWithNoTriesAndEverySetToClear)
         ASSERT_EQ(h.state("lblTime").caption, "0:00:02");
 
         way.start(h, firstSets);
-        playFreshBoard(h, way.cells, way.copies);
+        playFreshBoard(h, way.cells, way.copies, way.endings);
     }
 }
 
