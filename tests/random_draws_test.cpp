@@ -1,7 +1,8 @@
 // The program's one generator, drawn exactly as the rules say. A model written
-// from the rules of dealing and of the sound cues, on a generator seeded with
-// the same calendar seconds, must give the same faces and the same recordings
-// value for value: one draw too many or too few anywhere shifts everything after it.
+// from the rules of dealing, of the sound cues and of the ending's choice, on a
+// generator seeded with the same calendar seconds, must give the same faces and
+// the same recordings value for value: one draw too many or too few anywhere
+// shifts everything after it.
 #include "platform/random.h"
 #include "tests/board_play.h"
 
@@ -166,6 +167,29 @@ void playTheScript(std::int64_t seed)
     faces = model.deal(4, 2, 18);
     expectSame(4, faces, "the deal after a finished board");
     EXPECT_EQ(h.state("lblGame").caption, "Steps");
+
+    // With endings on, the last match is followed by one draw that picks the
+    // ending (r mod 8 + 1), whose tune plays without a draw; the deal comes after it.
+    h.click("imgGameOptions");
+    model.pick();
+    h.click("rbAniOn");
+    h.click("imgDone");
+    model.pick();
+    faces = model.deal(4, 2, 18);
+    sets = setsOf(faces);
+    for (const auto& set : sets) {
+        for (int k : set) {
+            h.click(cellName(4, k));
+            model.click();
+        }
+        h.advance(1000);
+        model.match();
+    }
+    model.sounds.push_back("FIN" + std::to_string(model.draw(8) + 1));
+    EXPECT_EQ(h.soundsPlayed(), model.sounds) << "the ending";
+    h.advance(11'000);
+    faces = model.deal(4, 2, 18);
+    expectSame(4, faces, "the deal after the ending");
 }
 
 TEST(RandomDraws, DealsAndCuesDrawFromTheOneGeneratorExactlyAsTheRulesSay)
