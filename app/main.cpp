@@ -45,7 +45,9 @@ int main(int, char**)
         const auto raiseRequests = instance.listen([&backend] { backend.requestRaise(); });
         tg::MixerSound sound;
         backend.onFirstFramePresented = [&sound] { sound.open(); };
-        return tg::runProgram({backend, clock, store, sound, programFolder()});
+        tg::ProgramServices services{backend, clock, store, sound, programFolder()};
+        services.systemKeys = std::make_shared<tg::SdlSystemKeys>(backend);
+        return tg::runProgram(services);
     } catch (const std::exception& error) {
         // No window can be drawn: the message goes to standard error. Started
         // from a desktop menu nobody reads that, so SDL's own box is the last resort.

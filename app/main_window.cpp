@@ -9,8 +9,8 @@
 
 namespace tg {
 
-TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys)
-    : ui::Window(app, "TForm1"), store_(store), sound_(sound), systemKeys_(systemKeys)
+TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys, Shell& shell)
+    : ui::Window(app, "TForm1"), store_(store), sound_(sound), systemKeys_(systemKeys), shell_(shell)
 {
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();
@@ -50,6 +50,9 @@ ui::HandlerTable TForm1::handlers()
     const auto game = [this](GameKind kind) {
         return ui::Control::MouseHandler([this, kind](ui::Control&, ui::MouseButton, ui::Point) { chooseGame(kind); });
     };
+    const auto lockButton = [this](int button) {
+        return ui::Control::MouseHandler([this, button](ui::Control&, ui::MouseButton, ui::Point) { recordLockClick(button); });
+    };
     ui::HandlerTable table{
         {"FormClose", notify(&TForm1::FormClose)},
         {"Timer1Timer", notify(&TForm1::Timer1Timer)},
@@ -59,6 +62,15 @@ ui::HandlerTable TForm1::handlers()
         {"imgLogoMouseDown", mouse(&TForm1::imgLogoMouseDown)},
         {"imgOptionsMouseDown", mouse(&TForm1::imgOptionsMouseDown)},
         {"imgExitMouseDown", mouse(&TForm1::imgExitMouseDown)},
+        {"imgHelpMouseDown", mouse(&TForm1::imgHelpMouseDown)},
+        {"btnLock1MouseDown", lockButton(1)},
+        {"lblLock1MouseDown", lockButton(1)},
+        {"btnLock2MouseDown", lockButton(2)},
+        {"lblLock2MouseDown", lockButton(2)},
+        {"btnLock3MouseDown", lockButton(3)},
+        {"lblLock3MouseDown", lockButton(3)},
+        {"btnLock4MouseDown", lockButton(4)},
+        {"lblLock4MouseDown", lockButton(4)},
         {"rbTwoMouseDown", size(4)},
         {"rbThreeMouseDown", size(12)},
         {"rbFourMouseDown", size(16)},
@@ -110,7 +122,9 @@ void TForm1::FormClose(ui::Control&)
 
 void TForm1::imgExitMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
-    close();
+    setLockInstruction("You have selected EXIT.  Click the numbers in order from low to high to finish:");
+    if (passParentalLock())
+        close();
 }
 
 TForm2& TForm1::optionsWindow()

@@ -7,6 +7,7 @@
 #include "game/board.h"
 #include "halloffame/hall_of_fame.h"
 #include "platform/settings_store.h"
+#include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/system_keys.h"
 #include "ui/backend.h"
@@ -32,7 +33,7 @@ class TForm5;
 
 class TForm1 : public ui::Window {
 public:
-    TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys);
+    TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys, Shell& shell);
     ~TForm1() override;
 
     // Boards and cells (game/board_cells.cpp).
@@ -125,6 +126,20 @@ public:
     // The Options command (settings/options_window.cpp).
     void imgOptionsMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
 
+    // The parental lock (safety/parental_lock.cpp). True when the guarded
+    // command may go ahead: the lock is Off, or the four numbers were clicked
+    // from low to high. False at once when the main window closes meanwhile.
+    bool passParentalLock();
+    void drawLockNumbers();
+    // Lock button 1 to 4 clicked, on its disc or its number.
+    void recordLockClick(int button);
+    // Sets the instruction line at the largest size at which it fits its box.
+    void setLockInstruction(const std::string& text);
+    // The Help command (safety/help.cpp): lock, help notice, the help page, the end.
+    void imgHelpMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    // The help page below the installation folder.
+    std::filesystem::path helpPath() const;
+
     // Display mode in force before the switch; given back at shutdown.
     ui::DisplayMode savedDisplayMode;
     CardLibrary cardSetLibrary;
@@ -161,10 +176,19 @@ public:
     bool imgMatchDoneLit = false;
     bool imgStepsDoneLit = false;
 
+    // The parental lock: buttons clicked in the current attempt, and the
+    // numbers of the clicked buttons in the order of clicking.
+    int lockClicks = 0;
+    std::array<std::int32_t, 4> lockSequence{};
+
     // The Hall of Fame's tables, in the order of hallOfFameTables().
     std::array<HallOfFameTable, hallOfFameTableCount> hallOfFame{};
     // The initials askInitials fetched for the result being entered.
     std::string playerInitials;
+
+protected:
+    // The short window guard (safety/window_guards.cpp).
+    bool filterMessage(ui::WindowMessage& message) override;
 
 private:
     void deal(int cells, int copies);
@@ -194,6 +218,7 @@ private:
     SettingsStore& store_;
     Sound& sound_;
     SystemKeys& systemKeys_;
+    Shell& shell_;
     // Cell slots refer to these until a board or a pick takes their place.
     std::vector<std::unique_ptr<ui::Picture>> placeholders_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "feedback/endings.h"
+#include "safety/notices.h"
 #include "halloffame/initials_window.h"
 #include "settings/first_start.h"
 #include "settings/options_window.h"
@@ -26,15 +27,17 @@ int runProgram(const ProgramServices& services)
     SystemKeys& systemKeys = *services.systemKeys;
     try {
         prepareUserSettings(store, services.programFolder);
-        TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys);
+        TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys, *services.shell);
         app.createWindow<TForm2>(main, store, systemKeys);
         app.createWindow<TForm5>(main);
+        app.createWindow<TForm3>(store);
         app.createWindow<TForm12>(main);
         app.createWindow<TForm11>(main);
         app.createWindow<TForm13>(main);
         app.createWindow<TForm14>(main);
         app.createWindow<TForm15>(main);
         app.createWindow<TForm16>(main);
+        app.createWindow<TForm4>(store);
         app.createWindow<TForm17>(main);
         app.createWindow<TForm18>(main);
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 // The program entry shared by the real executable and the test harness: it
 // builds every window on the backend it is given and runs the event loop.
 #include "platform/clock.h"
+#include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/system_keys.h"
 #include "ui/backend.h"
@@ -25,9 +26,12 @@ struct ProgramServices {
     std::filesystem::path programFolder;
     // Told the application once it exists: the harness reaches the windows through it.
     std::function<void(ui::Application&)> started = {};
-    // Where the keyboard lockdown switches the system's key combinations off.
-    // No platform backend can switch them yet, so by default the requests are only recorded.
+    // Where the keyboard lockdown switches the system's key combinations off:
+    // the executable's is the SDL window's grab; without a real screen (tests,
+    // benches, the screenshot checker) the requests are only recorded.
     std::shared_ptr<SystemKeys> systemKeys = std::make_shared<RecordingSystemKeys>();
+    // What opens the help page: the desktop's opener unless a test records it.
+    std::shared_ptr<Shell> shell = std::make_shared<DesktopShell>();
 };
 
 // The exit code of a start that failed: a damaged store, a missing or mistyped

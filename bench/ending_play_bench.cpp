@@ -70,6 +70,8 @@ public:
     void minimize() override { real_.minimize(); }
     tg::ui::DisplayMode currentDisplayMode() override { return real_.currentDisplayMode(); }
     void changeDisplayMode(const tg::ui::DisplayMode& mode) override { real_.changeDisplayMode(mode); }
+    void setScreenSaverAllowed(bool allowed) override { real_.setScreenSaverAllowed(allowed); }
+    void setSuspendAllowed(bool allowed) override { real_.setSuspendAllowed(allowed); }
 
 private:
     void play()

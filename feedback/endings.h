@@ -24,6 +24,8 @@ public:
 
 protected:
     EndingWindow(ui::Application& app, TForm1& main, int number, int tickLimit);
+    // The short window guard (safety/window_guards.cpp).
+    bool filterMessage(ui::WindowMessage& message) override;
 
 private:
     TForm1& main_;

@@ -27,6 +27,10 @@ public:
     // Letter clicks since the window was created or Start Over was last pressed.
     int letterCount = 0;
 
+protected:
+    // The short window guard (safety/window_guards.cpp).
+    bool filterMessage(ui::WindowMessage& message) override;
+
 private:
     ui::HandlerTable handlers();
 

@@ -160,6 +160,9 @@ void TForm2::imgBackMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 
 void TForm1::imgOptionsMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 {
+    setLockInstruction("You have selected OPTIONS.  Click the numbers in order from low to high to finish:");
+    if (!passParentalLock())
+        return;
     resetGame();
     optionsWindow().showModal();
     // A session that ended while the window showed has closed the main window: nothing is dealt then.

@@ -45,6 +45,10 @@ public:
     bool imgBackLit = false;
     bool imgDelHSLit = false;
 
+protected:
+    // The full window guard (safety/window_guards.cpp).
+    bool filterMessage(ui::WindowMessage& message) override;
+
 private:
     ui::HandlerTable handlers();
     // Hover highlighting (feedback/hover.cpp).

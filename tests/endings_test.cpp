@@ -246,7 +246,8 @@ TEST(Endings, TheSameEndingAgainLastsItsFullTimeHoweverTheLastOneWent)
     for (const Case& c : cases) {
         for (const int n : {3, 8}) {
             SCOPED_TRACE(std::string(c.name) + ", " + ending(n).window);
-            Harness h(withoutHallOfFame());
+            // With the keyboard On a close request from outside is honoured.
+            Harness h(withValues({{"Keyboard", 0}}, withoutHallOfFame()));
             finishBoardWithEnding(h, n);
             c.firstShowing(h, ending(n));
             EXPECT_FALSE(h.get<ui::Timer>(std::string(ending(n).window) + ".Timer1").enabled());

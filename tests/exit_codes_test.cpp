@@ -46,7 +46,7 @@ TEST(ExitCodes, ANormalEndIsZeroAndAFailedStartIsNot)
         h.dismissMessageBox();
     };
     const Case cases[] = {
-        {"a close request", {}, [](Harness& h) { h.sendMessage(ui::MessageKind::Close); }, 0},
+        {"a close request", withValues({{"Keyboard", 0}}), [](Harness& h) { h.sendMessage(ui::MessageKind::Close); }, 0},
         {"the session's end", {}, [](Harness& h) { h.quit(); }, 0},
         {"the session's end during a message box",
          {.leaveOutPacks = {"Set2.zip"}},

@@ -85,7 +85,10 @@ TEST(FirstStart, AUserWithoutSettingsGetsTheInstallationsValuesAndAWorkingGame)
             EXPECT_EQ(key.readString("InstallPath"), h.installFolder().string());
             key.close();
         }
+        // The installation's keyboard is Off: a close request is ignored, the session's end is not.
         h.sendMessage(ui::MessageKind::Close);
+        EXPECT_TRUE(h.running());
+        h.quit();
         EXPECT_EQ(h.exitCode(), 0);
     }
 }

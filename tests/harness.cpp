@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 #include "platform/error.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tg::test {
@@ -25,6 +26,20 @@ std::filesystem::path makeTemporaryFolder()
 std::filesystem::path builtCardPacks()
 {
     return std::filesystem::path(TG_GENERATED_DIR) / "Bin";
+}
+
+HarnessOptions withValues(std::map<std::string, std::int32_t> values, HarnessOptions options)
+{
+    options.prepare = [values = std::move(values), before = std::move(options.prepare)](SettingsStore& store,
+                                                                                       const std::filesystem::path& installFolder) {
+        if (before)
+            before(store, installFolder);
+        RegistryKey key(store, settingsKey);
+        for (const auto& [name, value] : values)
+            key.writeInteger(name, value);
+        key.close();
+    };
+    return options;
 }
 
 void writeInstallerSettings(SettingsStore& store, const std::filesystem::path& installFolder)
@@ -48,9 +63,10 @@ Harness::Harness(HarnessOptions options)
         writeInstallerSettings(*store_, installFolder_);
     if (options.prepare)
         options.prepare(*store_, installFolder_);
-    backend_.start([this] {
+    std::shared_ptr<Shell> shell = options.shell ? options.shell : shell_;
+    backend_.start([this, shell] {
         exitCode_ = runProgram({backend_, clock_, settingsFile_, sound_, installFolder_,
-                                [this](ui::Application& app) { app_ = &app; }, systemKeys_});
+                                [this](ui::Application& app) { app_ = &app; }, systemKeys_, shell});
     });
 }
 
@@ -210,6 +226,29 @@ void Harness::dismissMessageBox()
 void Harness::quit()
 {
     post({.kind = ui::InputEvent::Kind::Quit});
+}
+
+void Harness::passParentalLock()
+{
+    if (window("TForm3").visible())
+        click("TForm3.Label4");
+    std::vector<std::pair<std::int32_t, std::string>> numbers;
+    for (const char* label : {"lblLock1", "lblLock2", "lblLock3", "lblLock4"})
+        numbers.emplace_back(state(label).tag, label);
+    std::sort(numbers.begin(), numbers.end());
+    // The last press may end the program (Exit, Help): then there is nothing to release on.
+    for (const auto& [number, label] : numbers) {
+        press(label);
+        if (running())
+            release(label);
+    }
+}
+
+void Harness::pressThroughTheLock(const std::string& command)
+{
+    press(command);
+    if (running() && state("lblLock").visible)
+        passParentalLock();
 }
 
 } // namespace tg::test

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/settings_store.h"
+#include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/system_keys.h"
 #include "ui/application.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +28,20 @@ class TForm1;
 }
 
 namespace tg::test {
+
+// Keeps every document the program asks the desktop to open, in order; with
+// `fails` set it refuses each, as a desktop without an opener would.
+class RecordingShell : public Shell {
+public:
+    void openDocument(const std::filesystem::path& file) override
+    {
+        opened.push_back(file);
+        if (fails)
+            throw Error("No application could be started to open " + file.string());
+    }
+    std::vector<std::filesystem::path> opened;
+    bool fails = false;
+};
 
 struct HarnessOptions {
     // Calendar time at start-up: the program seeds its generator with it.
@@ -40,7 +56,16 @@ struct HarnessOptions {
     bool installerSettings = true;
     // Runs last before the program starts: more settings, damaged packs...
     std::function<void(SettingsStore& store, const std::filesystem::path& installFolder)> prepare;
+    // What opens documents (the help page); by default a RecordingShell the
+    // test reads through shell().
+    std::shared_ptr<Shell> shell;
 };
+
+// The options with these values stored over the installation's, after the
+// options' own preparation. A test of something else that ends the program
+// by a close request needs {"Keyboard", 0} (with the keyboard Off the request
+// is ignored); one that wants Options, Help or Exit at once needs {"Lock", 0}.
+HarnessOptions withValues(std::map<std::string, std::int32_t> values, HarnessOptions options = {});
 
 // Writes the settings an installation writes, for an installation in that folder.
 void writeInstallerSettings(SettingsStore& store, const std::filesystem::path& installFolder);
@@ -85,6 +110,8 @@ public:
     const std::vector<std::string>& soundsPlayed() const { return sound_.played; }
     // Every request to lock (true) or unlock (false) the system's key combinations, in order.
     const RecordingSystemKeys& systemKeys() const { return *systemKeys_; }
+    // Every document the program asked to open (unless HarnessOptions::shell replaced the recorder).
+    RecordingShell& shell() { return *shell_; }
     std::uint64_t now() const { return clock_.monotonicMs(); }
 
     ui::Application& app();
@@ -117,6 +144,12 @@ public:
     void advance(std::uint64_t ms);
     // Ends the session the way a logout does; the program runs its shutdown.
     void quit();
+    // The parental lock showing: dismisses the lockout notice if it shows, then
+    // clicks the four numbers from low to high.
+    void passParentalLock();
+    // Presses a guarded command (imgOptions, imgHelp, imgExit) and passes the
+    // lock when it stands in front of the command.
+    void pressThroughTheLock(const std::string& command);
 
 private:
     void post(ui::InputEvent event);
@@ -128,6 +161,7 @@ private:
     HeadlessBackend backend_;
     RecordingSound sound_;
     std::shared_ptr<RecordingSystemKeys> systemKeys_ = std::make_shared<RecordingSystemKeys>();
+    std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
     std::optional<SettingsStore> store_;
     ui::Application* app_ = nullptr;
     std::optional<int> exitCode_;

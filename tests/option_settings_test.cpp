@@ -111,7 +111,8 @@ Values savedThroughTgstore(const std::filesystem::path& storeFile)
 
 void openOptions(Harness& h)
 {
-    h.click("imgOptions");
+    h.pressThroughTheLock("imgOptions");
+    h.release("imgOptions");
     if (!h.window("TForm2").visible())
         throw Error("The Options command did not open the Options window");
 }
@@ -186,7 +187,7 @@ TEST(OptionSettings, AStoredBackingNumberNoBackingHasShowsTheFirstBackingAndIsKe
         for (int k = 1; k <= 4; ++k)
             EXPECT_EQ(h.state("img4_" + std::to_string(k)).pictureId, shown);
         // Exit closes the program as its button goes down.
-        h.press("imgExit");
+        h.pressThroughTheLock("imgExit");
         ASSERT_FALSE(h.running());
         EXPECT_EQ(savedThroughTheStore(h.store())["Back"], stored);
     }
@@ -334,7 +335,7 @@ TEST(OptionSettings, EveryChoiceMadeInTheWindowsIsSavedByExitAndBackAfterARestar
         if (saved["Color"] == -1)
             saved["Color"] = static_cast<int>(first.get<ui::Shape>(c.swatch).brushColor().value);
         ASSERT_NE(saved["Color"], c.swatch ? static_cast<int>(defaultColor) : -1);
-        first.press("imgExit");
+        first.pressThroughTheLock("imgExit");
         ASSERT_FALSE(first.running());
         EXPECT_EQ(first.exitCode(), 0);
         EXPECT_TRUE(first.messageBoxes().empty());
@@ -368,13 +369,13 @@ TEST(OptionSettings, ClosingGivesTheSystemKeysBackOnlyWhenTheyAreLocked)
         std::function<void(Harness&)> close;
         std::vector<bool> requests;
     };
-    const auto exit = [](Harness& h) { h.press("imgExit"); };
+    const auto exit = [](Harness& h) { h.pressThroughTheLock("imgExit"); };
     const auto sessionEnd = [](Harness& h) { h.quit(); };
     const auto switchOnThenExit = [](Harness& h) {
         openOptions(h);
         h.click("TForm2.rbKeyBoardOn");
         h.click("TForm2.imgBack");
-        h.press("imgExit");
+        h.pressThroughTheLock("imgExit");
     };
     const Case cases[] = {
         {"keyboard off, Exit", 1, exit, {true, false}},
@@ -444,7 +445,8 @@ TEST(OptionSettings, ASaveThatFailsAtShutdownLeavesTheStoreAsItWasSaysWhyAndTheP
     };
     for (const auto& [what, end] : ends) {
         SCOPED_TRACE(what);
-        Harness h;
+        // Exit and a close request act at once: nothing but the save writes to the store.
+        Harness h(withValues({{"Keyboard", 0}, {"Lock", 0}}));
         openOptions(h);
         h.click("TForm2.rbSoundOff");
         h.click("TForm2.imgBack");
@@ -475,7 +477,7 @@ TEST(OptionSettings, ASaveThatFailsAtShutdownLeavesTheStoreAsItWasSaysWhyAndTheP
         EXPECT_EQ(key.readInteger("Sound"), 1);
         EXPECT_FALSE(key.valueExists("Set")) << "nothing of the failed save is there";
         key.close();
-        EXPECT_EQ(savedThroughTgstore(h.settingsFile()), (Values{{"Sound", 1}, {"Keyboard", 1}, {"Lock", 1}, {"HallOfFame", 1},
+        EXPECT_EQ(savedThroughTgstore(h.settingsFile()), (Values{{"Sound", 1}, {"Keyboard", 0}, {"Lock", 0}, {"HallOfFame", 1},
                                                                  {"Ani", 1}, {"DelHS", 0}}));
     }
 }

@@ -39,6 +39,9 @@ void openOptions(Harness& h, ui::MouseButton button = ui::MouseButton::Left)
 {
     h.press("imgOptions", button);
     h.release("imgOptions", button);
+    // The installation's lock stands in front of the window.
+    if (h.state("lblLock").visible)
+        h.passParentalLock();
     ASSERT_TRUE(h.window("TForm2").visible());
 }
 
@@ -232,7 +235,7 @@ TEST(OptionsWindow, TheAboutPanelShowsTheVersionOfTheBuildTheLogoAndTheMaker)
 TEST(OptionsWindow, TheOptionsCommandResetsTheGameAndOpensTheWindowAtOnceOnAnyButton)
 {
     for (ui::MouseButton button : {ui::MouseButton::Left, ui::MouseButton::Right}) {
-        Harness h;
+        Harness h(storing({{"Lock", 0}}));
         h.click("img4_1");
         ASSERT_EQ(h.form().pickCount, 1);
         const std::size_t sounds = h.soundsPlayed().size();
@@ -380,7 +383,8 @@ TEST(OptionsWindow, TheClearButtonHidesWithItsNormalPictureWhenItWasHighlighted)
 // The faces of the 6 x 6 board after the given actions, from the same seed.
 std::string boardAfter(const std::function<void(Harness&)>& actions)
 {
-    Harness h(storing({{"4", 0}, {"36", 1}}));
+    // The lock's numbers would take draws of the generator between the deals compared.
+    Harness h(storing({{"4", 0}, {"36", 1}, {"Lock", 0}}));
     actions(h);
     return cardsOnTheBoard(h, 36);
 }

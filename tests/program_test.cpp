@@ -31,7 +31,7 @@ TEST(Program, EndsWhenTheSessionEnds)
 
 TEST(Program, ACloseRequestClosesTheMainWindowAndEndsTheProgram)
 {
-    Harness h;
+    Harness h(withValues({{"Keyboard", 0}}));
     h.sendMessage(ui::MessageKind::Close);
     EXPECT_FALSE(h.running());
 }

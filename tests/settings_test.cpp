@@ -94,7 +94,7 @@ TEST(Settings, SetBackingAndColourAreLoadedIntoEveryHolder)
 
 TEST(Settings, ClosingSavesEveryChoiceOfTheMainWindow)
 {
-    Harness h;
+    Harness h(withValues({{"Keyboard", 0}}));
     ASSERT_TRUE(h.running());
     h.click("imgGameOptions");
     h.click("imgSetUp");

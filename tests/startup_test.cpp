@@ -279,7 +279,7 @@ TEST(StartUp, ADamagedSettingsStoreIsNamedAndLeftAsItWas)
 
 TEST(Shutdown, ClosingReleasesThePacksAndGivesTheDisplayBack)
 {
-    Harness h;
+    Harness h(withValues({{"Keyboard", 0}}));
     ASSERT_EQ(openPacks().size(), 2u);
     h.sendMessage(ui::MessageKind::Close);
     EXPECT_FALSE(h.running());

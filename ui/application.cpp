@@ -43,6 +43,7 @@ void Application::processMessages(const std::function<bool()>& done)
         const auto deadline = runDueTimers();
         if (terminated_ || done())
             break;
+        askAboutIdleActions();
         if (dirty_) {
             dirty_ = false;
             backend_.present(*this);
@@ -51,6 +52,34 @@ void Application::processMessages(const std::function<bool()>& done)
             dispatch(*event);
         else
             invalidate(); // a deadline passed: a timer is due or an animation moves on
+    }
+}
+
+void Application::askAboutIdleActions()
+{
+    if (!shownWindowsChanged_)
+        return;
+    shownWindowsChanged_ = false;
+    bool screenSaver = true;
+    bool suspend = true;
+    const std::vector<Window*> shown = stacking_;
+    for (Window* window : shown) {
+        WindowMessage save{.kind = MessageKind::ScreenSave};
+        WindowMessage sleep{.kind = MessageKind::QuerySuspend};
+        guarded([&] {
+            window->deliver(save);
+            window->deliver(sleep);
+        });
+        screenSaver = screenSaver && save.result != screenSaveRefused;
+        suspend = suspend && sleep.result != suspendRefused;
+    }
+    if (screenSaverAllowed_ != screenSaver) {
+        screenSaverAllowed_ = screenSaver;
+        backend_.setScreenSaverAllowed(screenSaver);
+    }
+    if (suspendAllowed_ != suspend) {
+        suspendAllowed_ = suspend;
+        backend_.setSuspendAllowed(suspend);
     }
 }
 
@@ -242,11 +271,13 @@ void Application::windowShown(Window& window)
 {
     std::erase(stacking_, &window);
     stacking_.push_back(&window);
+    shownWindowsChanged_ = true;
 }
 
 void Application::windowHidden(Window& window)
 {
     std::erase(stacking_, &window);
+    shownWindowsChanged_ = true;
     if (captured_ && captured_->window() == &window)
         captured_ = nullptr;
 }

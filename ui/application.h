@@ -72,6 +72,9 @@ public:
     void forgetWindow(Window& window);
 
 private:
+    // Asks the shown windows, whenever they change, whether one refuses the
+    // screen saver or a suspend, and tells the backend what the answer allows.
+    void askAboutIdleActions();
     Window* windowAt(Point at) const;
     void dispatchMouse(const InputEvent& event);
     std::optional<std::uint64_t> nextAnimationFrame();
@@ -88,6 +91,9 @@ private:
     bool terminated_ = false;
     bool quitting_ = false;
     bool dirty_ = true;
+    bool shownWindowsChanged_ = true;
+    std::optional<bool> screenSaverAllowed_;
+    std::optional<bool> suspendAllowed_;
 };
 
 } // namespace tg::ui

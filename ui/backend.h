@@ -57,6 +57,10 @@ public:
     // screen's own mode is never changed, so nothing is left to restore after a
     // crash; a refused change leaves the mode as it was.
     virtual void changeDisplayMode(const DisplayMode& mode) = 0;
+    // Whether the screen saver may start and the computer may suspend: false
+    // while a shown window refuses them. Called only when the answer changes.
+    virtual void setScreenSaverAllowed(bool allowed) = 0;
+    virtual void setSuspendAllowed(bool allowed) = 0;
 };
 
 } // namespace tg::ui

@@ -139,8 +139,8 @@ void Window::standardHandling(WindowMessage& message)
         close();
         break;
     case MessageKind::Minimize:
-        if (app_.mainWindow() == this)
-            app_.backend().minimize();
+        // Every window lives on the one screen of the application: minimising one minimises it.
+        app_.backend().minimize();
         break;
     case MessageKind::KeyDown:
     case MessageKind::KeyUp:

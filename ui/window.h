@@ -20,6 +20,10 @@ struct WindowMessage {
     int result = 0;
 };
 
+// The answers that refuse a screen saver (ScreenSave) and a suspend (QuerySuspend).
+inline constexpr int screenSaveRefused = 1;
+inline constexpr int suspendRefused = 0x424D5144;
+
 class Window : public Control {
 public:
     Window(Application& app, std::string className);

@@ -58,7 +58,17 @@ ui::Size HeadlessBackend::textSize(const ui::Font& font, std::string_view text)
     return fonts_.measure(font, text);
 }
 
-void HeadlessBackend::minimize() {}
+void HeadlessBackend::minimize()
+{
+    std::lock_guard lock(mutex_);
+    ++minimizeCount_;
+}
+
+int HeadlessBackend::minimizeCount() const
+{
+    std::lock_guard lock(mutex_);
+    return minimizeCount_;
+}
 
 ui::DisplayMode HeadlessBackend::currentDisplayMode()
 {
@@ -71,6 +81,30 @@ void HeadlessBackend::changeDisplayMode(const ui::DisplayMode& mode)
     std::lock_guard lock(mutex_);
     displayMode_ = mode;
     displayModeChanges_.push_back(mode);
+}
+
+void HeadlessBackend::setScreenSaverAllowed(bool allowed)
+{
+    std::lock_guard lock(mutex_);
+    screenSaverAllowed_ = allowed;
+}
+
+void HeadlessBackend::setSuspendAllowed(bool allowed)
+{
+    std::lock_guard lock(mutex_);
+    suspendAllowed_ = allowed;
+}
+
+bool HeadlessBackend::screenSaverAllowed() const
+{
+    std::lock_guard lock(mutex_);
+    return screenSaverAllowed_;
+}
+
+bool HeadlessBackend::suspendAllowed() const
+{
+    std::lock_guard lock(mutex_);
+    return suspendAllowed_;
 }
 
 std::vector<ui::DisplayMode> HeadlessBackend::displayModeChanges() const

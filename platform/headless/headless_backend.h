@@ -41,6 +41,8 @@ public:
     void minimize() override;
     ui::DisplayMode currentDisplayMode() override;
     void changeDisplayMode(const ui::DisplayMode& mode) override;
+    void setScreenSaverAllowed(bool allowed) override;
+    void setSuspendAllowed(bool allowed) override;
 
     // Driving, from the driver's thread.
     // Runs the program on its own thread and returns once it is idle or has ended.
@@ -56,6 +58,11 @@ public:
     int framesPresented() const;
     // Every mode the program asked for, in order.
     std::vector<ui::DisplayMode> displayModeChanges() const;
+    // What the program allows now: both until a window refuses them.
+    bool screenSaverAllowed() const;
+    bool suspendAllowed() const;
+    // How often the program minimised its screen.
+    int minimizeCount() const;
 
     static constexpr ui::DisplayMode screenMode{1024, 768, 32, 60};
 
@@ -75,6 +82,9 @@ private:
     int framesPresented_ = 0;
     ui::DisplayMode displayMode_ = screenMode;
     std::vector<ui::DisplayMode> displayModeChanges_;
+    bool screenSaverAllowed_ = true;
+    bool suspendAllowed_ = true;
+    int minimizeCount_ = 0;
     std::thread thread_;
 };
 

@@ -63,6 +63,10 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The game alone lets the screen saver start; only a parent's window keeps it away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // While the keyboard is grabbed, alt+Tab must not leave the game either.
+    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("The display could not be opened: ") + SDL_GetError());
     // With no display SDL falls back to drawing nowhere; a game nobody can see must not run on.
@@ -115,6 +119,11 @@ SdlBackend::~SdlBackend()
 
 std::optional<ui::InputEvent> SdlBackend::waitEvent(std::optional<std::uint64_t> deadlineMs)
 {
+    // The desktop's minimise was refused by the window it was asked of.
+    if (std::exchange(minimizeRequested_, false)) {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
     for (;;) {
         SDL_Event event;
         int got = 0;
@@ -168,7 +177,15 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
         case SDL_WINDOWEVENT_CLOSE:
             return message(ui::MessageKind::Close);
         case SDL_WINDOWEVENT_MINIMIZED:
+            // Our own minimise has been asked already.
+            if (std::exchange(minimizing_, false))
+                return std::nullopt;
+            minimizeRequested_ = true;
             return message(ui::MessageKind::Minimize);
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (keyboardLocked_)
+                takeFocusBack();
+            return std::nullopt;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -252,7 +269,42 @@ ui::Size SdlBackend::textSize(const ui::Font& font, std::string_view text)
 
 void SdlBackend::minimize()
 {
+    minimizeRequested_ = false;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
+        return;
+    minimizing_ = true;
     SDL_MinimizeWindow(window_);
+}
+
+void SdlBackend::setScreenSaverAllowed(bool allowed)
+{
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+void SdlBackend::setSuspendAllowed(bool allowed)
+{
+    if (allowed)
+        sleepInhibitor_.release();
+    else
+        sleepInhibitor_.hold();
+}
+
+void SdlBackend::setKeyboardLocked(bool locked)
+{
+    keyboardLocked_ = locked;
+    // SDL holds the grab while the window has the focus and takes it again when the focus comes back.
+    SDL_SetWindowKeyboardGrab(window_, locked ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::takeFocusBack()
+{
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
 }
 
 ui::DisplayMode SdlBackend::currentDisplayMode()

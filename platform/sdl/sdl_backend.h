@@ -7,6 +7,8 @@
 // messages are also written to standard error.
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/sleep_inhibitor.h"
+#include "platform/system_keys.h"
 #include "ui/backend.h"
 
 #include <array>
@@ -48,6 +50,16 @@ public:
     void minimize() override;
     ui::DisplayMode currentDisplayMode() override;
     void changeDisplayMode(const ui::DisplayMode& mode) override;
+    // The screen saver through SDL's switch (XScreenSaverSuspend on X11), the
+    // suspend through a logind inhibitor.
+    void setScreenSaverAllowed(bool allowed) override;
+    void setSuspendAllowed(bool allowed) override;
+
+    // The keyboard lockdown: the window grabs the keyboard, so the desktop's
+    // own key combinations reach the game instead, and takes the focus back
+    // whenever it loses it. The grab belongs to the display connection and
+    // ends with the process, however it ends.
+    void setKeyboardLocked(bool locked);
 
     // Writes the whole frame as last presented, at the window's own size, to a BMP file.
     void saveScreenshot(const std::filesystem::path& file);
@@ -62,6 +74,7 @@ public:
 
 private:
     std::optional<ui::InputEvent> translate(const void* sdlEvent);
+    void takeFocusBack();
     void drawWindow(ui::Window& window);
     void drawControl(ui::Control& control, int x, int y);
     void drawText(const ui::Font& font, const std::string& text, int x, int y, ui::Color color);
@@ -95,6 +108,23 @@ private:
     ui::DisplayMode displayMode_;
     bool shown_ = false;
     std::uint32_t raiseEvent_ = 0;
+    bool keyboardLocked_ = false;
+    // A minimise the desktop made, asked of the active window; undone unless
+    // the window's standard handling minimises it in turn.
+    bool minimizeRequested_ = false;
+    // The program's own minimise is on its way: its event is no request.
+    bool minimizing_ = false;
+    SleepInhibitor sleepInhibitor_;
+};
+
+// The system-key switch of the real screen: the SDL window's keyboard lockdown.
+class SdlSystemKeys : public SystemKeys {
+public:
+    explicit SdlSystemKeys(SdlBackend& backend) : backend_(backend) {}
+    void setSystemKeysLocked(bool locked) override { backend_.setKeyboardLocked(locked); }
+
+private:
+    SdlBackend& backend_;
 };
 
 } // namespace tg

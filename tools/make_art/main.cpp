@@ -16,6 +16,7 @@
 #include "files.h"
 #include "fonts.h"
 #include "arrows.h"
+#include "lock_disc.h"
 #include "logos.h"
 #include "packs.h"
 #include "themes.h"
@@ -66,6 +67,7 @@ void writeProgramPictures(const fs::path& resources, art::Fonts& fonts) {
     for (const art::ButtonPicture& button : art::paintButtons(fonts)) {
         art::writeBmp(bitmaps / (std::to_string(button.id) + ".bmp"), button.picture);
     }
+    art::writeBmp(bitmaps / "lock.bmp", art::paintLockDisc());
     for (int style = 0; style < art::kLogoCount; ++style) {
         const int id = art::kFirstLogoId + style;
         const std::string name = std::to_string(id) + ".gif";
