@@ -5,6 +5,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,12 @@ namespace {
 
 // No card picture comes near this; a larger entry is a damaged or hostile pack.
 constexpr zip_uint64_t largestPicture = 16 * 1024 * 1024;
+
+// Decoding threads of a check: the processor's cores, few as a check is short.
+unsigned checkThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
 
 std::string zipErrorText(int code)
 {
@@ -74,6 +84,11 @@ void CardLibrary::close()
 
 GraphicPtr CardLibrary::loadPicture(int id) const
 {
+    return std::make_shared<const Graphic>(decodeGif(readPicture(id), kCardPictureLimits, sourceName_, id));
+}
+
+std::vector<std::uint8_t> CardLibrary::readPicture(int id) const
+{
     const std::string what = "The picture GIF " + std::to_string(id) + " of " + sourceName_;
     if (!archive_)
         throw Error(what + " could not be loaded: " + (whyClosed_.empty() ? "no card pack is open" : whyClosed_));
@@ -97,13 +112,45 @@ GraphicPtr CardLibrary::loadPicture(int id) const
     zip_fclose(stream);
     if (read != static_cast<zip_int64_t>(bytes.size()) || more != 0)
         throw Error(what + " in the card pack " + file_.string() + " is damaged (" + streamError + ")");
-    return std::make_shared<const Graphic>(decodeGif(bytes, kCardPictureLimits, sourceName_, id));
+    return bytes;
 }
 
 void CardLibrary::checkPictures(int firstId, int lastId) const
 {
-    for (int id = firstId; id <= lastId; ++id)
-        loadPicture(id);
+    // The pack is read on this thread alone, as libzip wants; decoding, nearly
+    // all of the work, is shared by the cores. The error raised is the one of
+    // the lowest id, as checking one picture after the other would meet it.
+    std::vector<std::vector<std::uint8_t>> pictures;
+    std::exception_ptr readError;
+    for (int id = firstId; id <= lastId && !readError; ++id) {
+        try {
+            pictures.push_back(readPicture(id));
+        } catch (...) {
+            readError = std::current_exception();
+        }
+    }
+    std::vector<std::exception_ptr> decodeErrors(pictures.size());
+    std::atomic<std::size_t> next{0};
+    const auto decodeRest = [&] {
+        for (std::size_t i = next++; i < pictures.size(); i = next++) {
+            try {
+                decodeGif(pictures[i], kCardPictureLimits, sourceName_, firstId + static_cast<int>(i));
+            } catch (...) {
+                decodeErrors[i] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned n = 1; n < checkThreads() && n < pictures.size(); ++n)
+            helpers.emplace_back(decodeRest);
+        decodeRest();
+    }
+    for (const auto& error : decodeErrors)
+        if (error)
+            std::rethrow_exception(error);
+    if (readError)
+        std::rethrow_exception(readError);
 }
 
 std::filesystem::path libraryPath(const std::string& installPath, const std::string& fileName)

@@ -5,9 +5,11 @@
 // hold pictures only: nothing in them is ever run.
 #include "platform/graphic.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct zip zip_t;
 
@@ -38,6 +40,9 @@ public:
     void checkPictures(int firstId, int lastId) const;
 
 private:
+    // The bytes of the picture's entry, read to the end so its checksum is checked.
+    std::vector<std::uint8_t> readPicture(int id) const;
+
     zip_t* archive_ = nullptr;
     std::filesystem::path file_;
     std::string sourceName_;

@@ -57,8 +57,9 @@ void TForm1::openCardSet(int index)
     const int faces = faceCounts[static_cast<std::size_t>(set - 1)];
     const std::string file = "Set" + std::to_string(set) + ".zip";
     CardLibrary library = CardLibrary::open(libraryPath(installPath, file), "Bin/" + file);
-    library.checkPictures(firstFaceId, firstFaceId + faces - 1);
+    // The first face is the preview: loading it checks it, and the check goes on from the second.
     GraphicPtr preview = library.loadPicture(firstFaceId);
+    library.checkPictures(firstFaceId + 1, firstFaceId + faces - 1);
     cardSetLibrary = std::move(library);
     cardSetIndex = index;
     faceCount = faces;

@@ -10,6 +10,13 @@
 
 namespace tg {
 
+namespace {
+
+// Far more than the program's captions; texts that change (the clock, counters) cannot grow it without end.
+constexpr std::size_t measuredLimit = 4096;
+
+} // namespace
+
 FontLibrary::FontLibrary()
 {
     // SDL2_ttf counts its users: every library starts it and stops it once.
@@ -71,10 +78,17 @@ ui::Size FontLibrary::measure(const ui::Font& font, std::string_view text)
     TTF_Font* f = face(font);
     if (text.empty())
         return {0, TTF_FontHeight(f)};
+    std::string key = std::to_string(pixelSize(font.height)) + (font.bold ? "b" : "-") + (font.underline ? "u" : "-") + ":";
+    key += text;
+    if (auto found = measured_.find(key); found != measured_.end())
+        return found->second;
     int width = 0;
     int height = 0;
     if (TTF_SizeUTF8(f, std::string(text).c_str(), &width, &height) != 0)
         throw Error("The text \"" + std::string(text) + "\" could not be measured: " + TTF_GetError());
+    if (measured_.size() >= measuredLimit)
+        measured_.clear();
+    measured_.emplace(std::move(key), ui::Size{width, height});
     return {width, height};
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Text with SDL2_ttf. The classic Windows families map to Liberation Sans,
-// which is metric-compatible with Arial. Fonts are opened once per size.
+// which is metric-compatible with Arial. Fonts are opened once per size, and
+// each text is measured once per font.
 #include "ui/types.h"
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -30,6 +33,9 @@ public:
 
 private:
     std::map<std::tuple<int, bool, bool>, TTF_Font*> faces_;
+    // Sizes already measured, by face and text: a label is fitted at each of its
+    // properties and measured again to be drawn, and shaping a text is the cost.
+    std::unordered_map<std::string, ui::Size> measured_;
 };
 
 } // namespace tg
