@@ -99,6 +99,23 @@ const std::vector<MoveRule<TForm1>> mainRules = {
 constexpr std::array<const char*, 12> cellsWithMoveHandlers{"img4_1",  "img4_2",  "img12_1", "img12_2", "img12_3", "img16_1",
                                                             "img16_2", "img16_3", "img36_1", "img36_2", "img36_3", "img36_4"};
 
+// On the Hall of Fame page: the rank digit and the tries and time entries of
+// the fifth rows of the lower tables, just above the Done strip.
+struct PageLabel {
+    const char* name;
+    const char* handler;
+};
+constexpr std::array<PageLabel, 16> pageLabelsWithMoveHandlers{{
+    {"lblPairs16MovRank5", "tabPairsMouseMove"}, {"lblPairs16Mov4", "tabPairsMouseMove"},
+    {"lblPairs16TimRank5", "tabPairsMouseMove"}, {"lblPairs16Tim4", "tabPairsMouseMove"},
+    {"lblPairs36MovRank5", "tabPairsMouseMove"}, {"lblPairs36Mov4", "tabPairsMouseMove"},
+    {"lblPairs36TimRank5", "tabPairsMouseMove"}, {"lblPairs36Tim4", "tabPairsMouseMove"},
+    {"lblStep16MovRank5", "tabStepsMouseMove"},  {"lblStep16Mov4", "tabStepsMouseMove"},
+    {"lblStep16TimRank5", "tabStepsMouseMove"},  {"lblStep16Tim4", "tabStepsMouseMove"},
+    {"lblStep36MovRank5", "tabStepsMouseMove"},  {"lblStep36Mov4", "tabStepsMouseMove"},
+    {"lblStep36TimRank5", "tabStepsMouseMove"},  {"lblStep36Tim4", "tabStepsMouseMove"},
+}};
+
 // The colour grid of the appearance panel starts at this left edge.
 constexpr int swatchGridLeft = 488;
 
@@ -198,6 +215,8 @@ void TForm1::bindMoveHandlersOfBuiltControls()
         if (dynamic_cast<ui::Shape*>(child.get()) && child->left() >= swatchGridLeft)
             if (const char* handler = swatchMoveHandler(*child))
                 bind(*child, handler);
+    for (const PageLabel& label : pageLabelsWithMoveHandlers)
+        bind(get<ui::Label>(label.name), label.handler);
 }
 
 ui::HandlerTable TForm2::moveHandlers()

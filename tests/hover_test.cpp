@@ -43,6 +43,9 @@ const std::vector<MainButton> mainButtons = {
     {"imgMatch", &TForm1::imgMatchLit, 115},
     {"imgSteps", &TForm1::imgStepsLit, 123},
     {"imgDone", &TForm1::imgDoneLit, 103},
+    {"imgPairsDone", &TForm1::imgPairsDoneLit, 103},
+    {"imgMatchDone", &TForm1::imgMatchDoneLit, 103},
+    {"imgStepsDone", &TForm1::imgStepsDoneLit, 103},
 };
 
 struct OptionsButton {
@@ -216,7 +219,13 @@ TEST(HoverHighlighting, MoveHandlersSitOnExactlyTheControlsListedForThem)
                   "Panel3", "lblTime", "pnlTwo", "pnlThree", "pnlFour", "pnlSix", "img4_1", "img4_2", "img12_1", "img16_1",
                   "img36_1", "img12_2", "img16_2", "img36_3", "img36_2", "img12_3", "img16_3", "img36_4", "pnlChange",
                   "GroupBox3", "imgPairs", "rbPairs", "imgMatch", "rbMatch4", "imgSteps", "rbSteps", "imgDone", "Panel4",
-                  "Label5", "shpCurColor", "pnlScores", "swatch 488,392", "swatch 488,407"};
+                  "Label5", "shpCurColor", "pnlScores", "swatch 488,392", "swatch 488,407", "lblLock", "PageScores",
+                  "tabPairs", "tabMatch4", "tabSteps", "imgPairsDone", "Panel5", "imgMatchDone", "Panel6", "imgStepsDone",
+                  "Panel7"};
+    // The fifth rows of the lower tables of two tabs: rank digit, tries, rank digit, time.
+    for (const char* table : {"lblPairs16", "lblPairs36", "lblStep16", "lblStep36"})
+        for (const char* label : {"MovRank5", "Mov4", "TimRank5", "Tim4"})
+            main.insert(std::string(table) + label);
     // The three bottom rows of the colour grid: seven columns, the last one a swatch short.
     for (int column = 0; column < 7; ++column)
         for (int top : {422, 437, 453})
@@ -241,20 +250,56 @@ TEST(HoverHighlighting, ButtonsStartWithTheirNormalPictures)
 // and from one where none is: it puts out exactly the listed buttons, and
 // lights its own, loading one picture per button that changes.
 struct MoveCase {
-    std::string page; // what shows: "2 x 2", "4 x 3", "4 x 4", "6 x 6", "appearance"
+    // What shows: a board ("2 x 2" ...), "appearance", "Hall of Fame" (on its
+    // Pairs tab), or then its "Match 4 tab" or "Steps tab".
+    std::string page;
     std::string control;
     std::string lights;
     Names darkens;
 };
 
+// Clicks the header of one of the Hall of Fame page's tabs.
+void clickTab(Harness& h, const std::string& tab)
+{
+    auto& pages = h.get<ui::PageControl>("PageScores");
+    const auto sheets = pages.pages();
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i]->name() == tab) {
+            const ui::Rect header = pages.tabBounds(i);
+            const ui::Point origin = pages.windowOrigin();
+            const ui::Point at{origin.x + header.left + header.width / 2, origin.y + header.top + header.height / 2};
+            h.pressAt(at);
+            h.releaseAt(at);
+            return;
+        }
+    throw Error("The page has no tab " + tab);
+}
+
 void showPage(Harness& h, const std::string& page)
 {
-    const std::map<std::string, std::string> pressing = {
-        {"2 x 2", "rbTwo"}, {"4 x 3", "rbThree"}, {"4 x 4", "rbFour"}, {"6 x 6", "rbSix"}, {"appearance", "imgGameOptions"}};
-    h.click(pressing.at(page));
+    const std::map<std::string, std::string> pressing = {{"2 x 2", "rbTwo"},          {"4 x 3", "rbThree"},
+                                                         {"4 x 4", "rbFour"},         {"6 x 6", "rbSix"},
+                                                         {"appearance", "imgGameOptions"}, {"Hall of Fame", "imgHall"}};
+    if (page == "Match 4 tab" || page == "Steps tab")
+        clickTab(h, page == "Match 4 tab" ? "tabMatch4" : "tabSteps");
+    else
+        h.click(pressing.at(page));
+    // The tries and times of empty entries are hidden: the tables show as full ones would.
+    if (page == "Hall of Fame")
+        for (const char* table : {"lblPairs4", "lblPairs16", "lblPairs36", "lblMatch36", "lblStep4", "lblStep16", "lblStep36"})
+            for (const char* list : {"Mov", "Tim"})
+                for (int k = 0; k < 5; ++k)
+                    h.control(table + std::string(list) + std::to_string(k)).setVisible(true);
 }
 
 const Names topAndLeftBars = {"imgOptions", "imgHelp", "imgExit", "imgNewGame", "imgGameOptions", "imgHall"};
+const Names allDone = {"imgDone", "imgPairsDone", "imgMatchDone", "imgStepsDone"};
+
+Names with(Names names, const std::string& more)
+{
+    names.insert(more);
+    return names;
+}
 
 TEST(HoverHighlighting, EachMainWindowControlLightsItsButtonAndPutsOutTheListedOnes)
 {
@@ -267,9 +312,9 @@ TEST(HoverHighlighting, EachMainWindowControlLightsItsButtonAndPutsOutTheListedO
         {"2 x 2", "imgNewGame", "imgNewGame", {"imgGameOptions"}},
         {"2 x 2", "imgGameOptions", "imgGameOptions", {"imgNewGame", "imgHall"}},
         {"2 x 2", "imgHall", "imgHall", {"imgGameOptions"}},
-        {"2 x 2", "Panel2", "", {"imgNewGame", "imgGameOptions", "imgHall", "imgDone"}},
-        {"2 x 2", "Panel3", "", {"imgDone"}},
-        {"2 x 2", "lblTime", "", {"imgDone"}},
+        {"2 x 2", "Panel2", "", {"imgNewGame", "imgGameOptions", "imgHall", "imgDone", "imgPairsDone", "imgMatchDone", "imgStepsDone"}},
+        {"2 x 2", "Panel3", "", allDone},
+        {"2 x 2", "lblTime", "", allDone},
         {"2 x 2", "pnlTwo", "", topAndLeftBars},
         {"2 x 2", "img4_1", "", {"imgOptions", "imgHelp", "imgExit"}},
         {"2 x 2", "img4_2", "", {"imgExit"}},
@@ -325,6 +370,42 @@ TEST(HoverHighlighting, EachMainWindowControlLightsItsButtonAndPutsOutTheListedO
         {"appearance", "Label3", "", {}},
         {"appearance", "gbAni", "", {}},
         {"appearance", "rbAniOn", "", {}},
+        {"Hall of Fame", "pnlScores", "", {"imgOptions", "imgHelp", "imgExit", "imgNewGame"}},
+        {"Hall of Fame", "PageScores", "", topAndLeftBars},
+        {"Hall of Fame", "tabPairs", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs16MovRank5", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs16Mov4", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs16TimRank5", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs16Tim4", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs36MovRank5", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs36Mov4", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs36TimRank5", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "lblPairs36Tim4", "", with(topAndLeftBars, "imgPairsDone")},
+        {"Hall of Fame", "imgPairsDone", "imgPairsDone", {}},
+        {"Hall of Fame", "Panel5", "imgPairsDone", {}},
+        {"Hall of Fame", "lblPairs16MovRank4", "", {}},
+        {"Hall of Fame", "lblPairs16Mov3", "", {}},
+        {"Hall of Fame", "lblPairs4Tim4", "", {}},
+        {"Hall of Fame", "Label56", "", {}},
+        {"Hall of Fame", "lblPairs36MovHeading", "", {}},
+        {"Match 4 tab", "tabMatch4", "", with(topAndLeftBars, "imgMatchDone")},
+        {"Match 4 tab", "imgMatchDone", "imgMatchDone", {}},
+        {"Match 4 tab", "Panel6", "imgMatchDone", {}},
+        {"Match 4 tab", "lblMatch36Mov4", "", {}},
+        {"Match 4 tab", "Label6", "", {}},
+        {"Steps tab", "tabSteps", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep16MovRank5", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep16Mov4", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep16TimRank5", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep16Tim4", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep36MovRank5", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep36Mov4", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep36TimRank5", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "lblStep36Tim4", "", with(topAndLeftBars, "imgStepsDone")},
+        {"Steps tab", "imgStepsDone", "imgStepsDone", {}},
+        {"Steps tab", "Panel7", "imgStepsDone", {}},
+        {"Steps tab", "lblStep36TimRank4", "", {}},
+        {"Steps tab", "lblStep4Mov4", "", {}},
     };
     Harness h;
     ASSERT_TRUE(h.running());
@@ -477,6 +558,32 @@ TEST(HoverHighlighting, MousePathsAcrossTheMainWindow)
                 moveOnto(h, step.control);
             EXPECT_EQ(litMainButtons(h), step.lit);
         }
+    }
+}
+
+TEST(HoverHighlighting, TheLockInstructionPutsOutExitAndTheLockButtonsChangeNothing)
+{
+    Harness h;
+    ASSERT_TRUE(h.running());
+    h.click("imgExit");
+    if (h.window("TForm3").visible())
+        h.click("TForm3.Label4");
+    ASSERT_TRUE(h.state("lblLock").visible);
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"lblLock", {"imgExit"}}, {"btnLock1", {}}, {"lblLock1", {}}, {"btnLock4", {}}, {"lblLock4", {}},
+    };
+    Names all;
+    for (const MainButton& button : mainButtons)
+        all.insert(button.name);
+    for (const auto& [control, darkens] : cases) {
+        SCOPED_TRACE(control);
+        const ui::Point at = pointOn(h, control);
+        setMainButtons(h, true);
+        h.moveTo(at);
+        EXPECT_EQ(litMainButtons(h), minus(all, darkens));
+        setMainButtons(h, false);
+        h.moveTo(at);
+        EXPECT_EQ(litMainButtons(h), Names{});
     }
 }
 
