@@ -1,8 +1,9 @@
-// The move handlers of the main window and the Options window: which button
-// each control lights and which it puts out.
+// The move handlers of the main window, the Options window and the initials
+// window: which button, link or letter each control lights and which it puts out.
 #include "feedback/hover.h"
 
 #include "app/main_window.h"
+#include "halloffame/initials_window.h"
 #include "platform/resources.h"
 #include "settings/options_window.h"
 
@@ -169,12 +170,16 @@ const std::vector<OptionsRule> optionsRules = {
      {&delHS}},
 };
 
-void setLinkColor(TForm2& window, std::size_t link, ui::Color color)
+void setFontColor(ui::Label& label, ui::Color color)
 {
-    auto& label = window.get<ui::Label>(TForm2::links[link]);
     ui::Font font = label.font();
     font.color = color;
     label.setFont(font);
+}
+
+void setLinkColor(TForm2& window, std::size_t link, ui::Color color)
+{
+    setFontColor(window.get<ui::Label>(TForm2::links[link]), color);
 }
 
 void lightLink(TForm2& window, std::size_t link)
@@ -193,6 +198,28 @@ void darkenLink(TForm2& window, std::size_t link)
     setLinkColor(window, link, ui::colors::black);
     window.linkLit[link] = false;
 }
+
+using InitialsButton = HoverButton<TForm5>;
+constexpr InitialsButton initialsDone{"imgDone", 103, &TForm5::imgDoneLit};
+constexpr InitialsButton startOver{"imgStartOver", 125, &TForm5::imgStartOverLit};
+
+// Besides the letters' own handlers: whether a handler darkens the letters,
+// and the buttons it lights or puts out.
+struct InitialsRule {
+    std::vector<const char*> handlers;
+    bool darkensLetters;
+    const InitialsButton* lights;
+    std::vector<const InitialsButton*> darkens;
+};
+
+const std::vector<InitialsRule> initialsRules = {
+    {{"Label27MouseMove", "Label28MouseMove"}, true, nullptr, {}},
+    {{"lblOneMouseMove", "lblTwoMouseMove"}, true, nullptr, {&initialsDone}},
+    {{"lblThreeMouseMove", "Panel1MouseMove", "FormMouseMove"}, true, nullptr, {&initialsDone, &startOver}},
+    {{"Panel2MouseMove"}, false, nullptr, {&initialsDone, &startOver}},
+    {{"imgDoneMouseMove"}, false, &initialsDone, {}},
+    {{"imgStartOverMouseMove"}, false, &startOver, {}},
+};
 
 } // namespace
 
@@ -232,6 +259,44 @@ ui::HandlerTable TForm2::moveHandlers()
                               if (rule.lights)
                                   lightButton(*this, *rule.lights);
                               for (const OptionsButton* button : rule.darkens)
+                                  darkenButton(*this, *button);
+                          }));
+    return table;
+}
+
+} // namespace tg
+
+namespace tg {
+
+void TForm5::darkenLetters()
+{
+    // A letter already black is left as it is: nothing is drawn again.
+    for (ui::Label* letter : letters_)
+        setFontColor(*letter, ui::colors::black);
+}
+
+ui::HandlerTable TForm5::moveHandlers()
+{
+    ui::HandlerTable table;
+    // Label1MouseMove to Label26MouseMove: the letter under the pointer turns
+    // white, and only a black one changes anything.
+    for (std::size_t i = 0; i < letters_.size(); ++i)
+        table.emplace("Label" + std::to_string(i + 1) + "MouseMove",
+                      ui::Control::MouseHandler([this, i](ui::Control&, ui::MouseButton, ui::Point) {
+                          ui::Label& letter = *letters_[i];
+                          if (letter.font().color != ui::colors::black)
+                              return;
+                          darkenLetters();
+                          setFontColor(letter, ui::colors::white);
+                      }));
+    for (const InitialsRule& rule : initialsRules)
+        for (const char* name : rule.handlers)
+            table.emplace(name, ui::Control::MouseHandler([this, &rule](ui::Control&, ui::MouseButton, ui::Point) {
+                              if (rule.darkensLetters)
+                                  darkenLetters();
+                              if (rule.lights)
+                                  lightButton(*this, *rule.lights);
+                              for (const InitialsButton* button : rule.darkens)
                                   darkenButton(*this, *button);
                           }));
     return table;

@@ -11,6 +11,8 @@ namespace tg {
 TForm5::TForm5(ui::Application& app, TForm1& main) : ui::Window(app, "TForm5"), main_(main)
 {
     ui::buildWindow(*this, "TForm5", programLayout("TForm5"), handlers(), loadProgramGraphic);
+    for (std::size_t i = 0; i < letters_.size(); ++i)
+        letters_[i] = &get<ui::Label>("Label" + std::to_string(i + 1));
 }
 
 ui::HandlerTable TForm5::handlers()
@@ -19,11 +21,13 @@ ui::HandlerTable TForm5::handlers()
         return ui::Control::MouseHandler(
             [this, handler](ui::Control& sender, ui::MouseButton button, ui::Point at) { (this->*handler)(sender, button, at); });
     };
-    return {
+    ui::HandlerTable table{
         {"Label1MouseDown", mouse(&TForm5::Label1MouseDown)},
         {"imgDoneMouseDown", mouse(&TForm5::imgDoneMouseDown)},
         {"imgStartOverMouseDown", mouse(&TForm5::imgStartOverMouseDown)},
     };
+    table.merge(moveHandlers());
+    return table;
 }
 
 void TForm5::Label1MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)

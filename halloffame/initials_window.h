@@ -27,12 +27,22 @@ public:
     // Letter clicks since the window was created or Start Over was last pressed.
     int letterCount = 0;
 
+    // Hover highlighting (feedback/hover.cpp): the letter under the pointer is
+    // white, the others black; each flag is true while its button shows its
+    // hover picture.
+    void darkenLetters();
+    bool imgDoneLit = false;
+    bool imgStartOverLit = false;
+
 protected:
     // The short window guard (safety/window_guards.cpp).
     bool filterMessage(ui::WindowMessage& message) override;
 
 private:
     ui::HandlerTable handlers();
+    ui::HandlerTable moveHandlers();
+    // Label1 to Label26, found once: every move over the panel darkens them all.
+    std::array<ui::Label*, 26> letters_{};
 
     TForm1& main_;
 };

@@ -3,12 +3,14 @@
 // move loads, and the button pictures' hover twins.
 #include "app/main_window.h"
 #include "feedback/hover.h"
+#include "halloffame/initials_window.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/image_codecs.h"
 #include "platform/resources.h"
 #include "settings/options_window.h"
+#include "tests/hall_of_fame_play.h"
 #include "tests/harness.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
@@ -194,6 +196,59 @@ Names minus(Names all, const Names& gone)
     return all;
 }
 
+// The initials window's lit buttons and white letters; each button must show
+// the picture its flag says, and each letter be black or white.
+Names litInInitials(Harness& h)
+{
+    auto& initials = dynamic_cast<TForm5&>(h.window("TForm5"));
+    Names lit;
+    const std::pair<const char*, bool TForm5::*> buttons[] = {{"imgDone", &TForm5::imgDoneLit}, {"imgStartOver", &TForm5::imgStartOverLit}};
+    const std::map<std::string, int> normal = {{"imgDone", 103}, {"imgStartOver", 125}};
+    for (const auto& [name, flag] : buttons) {
+        EXPECT_EQ(h.state(std::string("TForm5.") + name).pictureId, normal.at(name) + (initials.*flag ? 1 : 0)) << name;
+        if (initials.*flag)
+            lit.insert(name);
+    }
+    for (int n = 1; n <= 26; ++n) {
+        const std::string letter = "Label" + std::to_string(n);
+        const ui::Color color = h.state("TForm5." + letter).fontColor;
+        EXPECT_TRUE(color == ui::colors::black || color == ui::colors::white) << letter;
+        if (color == ui::colors::white)
+            lit.insert(letter);
+    }
+    return lit;
+}
+
+void setInitials(Harness& h, bool lit)
+{
+    auto& initials = dynamic_cast<TForm5&>(h.window("TForm5"));
+    initials.imgDoneLit = lit;
+    initials.imgStartOverLit = lit;
+    h.get<ui::Picture>("TForm5.imgDone").setGraphic(loadProgramGraphic("BITMAP", lit ? 104 : 103));
+    h.get<ui::Picture>("TForm5.imgStartOver").setGraphic(loadProgramGraphic("BITMAP", lit ? 126 : 125));
+    for (int n = 1; n <= 26; ++n) {
+        auto& letter = h.get<ui::Label>("TForm5.Label" + std::to_string(n));
+        ui::Font font = letter.font();
+        font.color = lit ? ui::colors::white : ui::colors::black;
+        letter.setFont(font);
+    }
+}
+
+Names allLetters()
+{
+    Names letters;
+    for (int n = 1; n <= 26; ++n)
+        letters.insert("Label" + std::to_string(n));
+    return letters;
+}
+
+// A start whose first finished game enters the Hall of Fame: the initials window shows.
+void showInitialsWindow(Harness& h)
+{
+    finishSmallBoard(h, 2, 2);
+    ASSERT_TRUE(initialsWindowShowing(h));
+}
+
 // Every control of a window with a move handler: by name, and swatches by place.
 Names controlsWithMoveHandlers(ui::Control& control)
 {
@@ -236,14 +291,27 @@ TEST(HoverHighlighting, MoveHandlersSitOnExactlyTheControlsListedForThem)
     const Names options = {"TForm2", "lblCC", "lblReq", "lblReport", "imgBack", "imgDelHS", "GroupBox3", "rbHSOn",
                            "rbHSOff", "pnlBase", "pnlAbout", "pnlCC", "Label15", "Label36"};
     EXPECT_EQ(controlsWithMoveHandlers(h.window("TForm2")), options);
+
+    Names initials = {"TForm5", "Label27", "Label28", "lblOne", "lblTwo", "lblThree", "Panel1", "Shape1", "Shape2", "Shape3",
+                      "Panel2", "imgDone", "imgStartOver"};
+    initials.merge(allLetters());
+    EXPECT_EQ(controlsWithMoveHandlers(h.window("TForm5")), initials);
+
+    // No other window reacts to the mouse moving.
+    for (const auto& window : h.app().windows()) {
+        if (!Names{"TForm1", "TForm2", "TForm5"}.contains(window->className())) {
+            EXPECT_EQ(controlsWithMoveHandlers(*window), Names{}) << window->className();
+        }
+    }
 }
 
-TEST(HoverHighlighting, ButtonsStartWithTheirNormalPictures)
+TEST(HoverHighlighting, ButtonsStartWithTheirNormalPicturesAndTheLettersBlack)
 {
     Harness h;
     ASSERT_TRUE(h.running());
     EXPECT_EQ(litMainButtons(h), Names{});
     EXPECT_EQ(litInOptions(h), Names{});
+    EXPECT_EQ(litInInitials(h), Names{});
 }
 
 // What a move onto a control does, from a window where every button is lit
@@ -516,6 +584,104 @@ struct Path {
     std::string page;
     std::vector<Step> steps;
 };
+
+TEST(HoverHighlighting, EachInitialsWindowControlLightsItsLetterOrButtonAndPutsOutTheListedOnes)
+{
+    struct Case {
+        std::string control;
+        Names fromAllLit; // all 26 letters white and both buttons lit
+        Names fromAllDark;
+    };
+    const Names buttons = {"imgDone", "imgStartOver"};
+    const Names everything = [&] {
+        Names all = allLetters();
+        all.insert(buttons.begin(), buttons.end());
+        return all;
+    }();
+    const std::vector<Case> cases = {
+        // A white letter stays as it is; a black one turns white and every other letter black.
+        {"TForm5.Label1", everything, {"Label1"}},
+        {"TForm5.Label9", everything, {"Label9"}},
+        {"TForm5.Label26", everything, {"Label26"}},
+        {"TForm5.Label27", buttons, {}},
+        {"TForm5.Label28", buttons, {}},
+        {"TForm5.lblOne", {"imgStartOver"}, {}},
+        {"TForm5.lblTwo", {"imgStartOver"}, {}},
+        {"TForm5.lblThree", {}, {}},
+        {"TForm5.Panel1", {}, {}},
+        {"TForm5", {}, {}},
+        {"TForm5.Shape1", {}, {}},
+        {"TForm5.Shape3", {}, {}},
+        {"TForm5.Panel2", allLetters(), {}},
+        {"TForm5.imgDone", everything, {"imgDone"}},
+        {"TForm5.imgStartOver", everything, {"imgStartOver"}},
+    };
+    Harness h(storing({}));
+    showInitialsWindow(h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const ui::Point at = pointOn(h, c.control);
+        setInitials(h, true);
+        std::uint64_t before = programGraphicLoads();
+        h.moveTo(at);
+        EXPECT_EQ(litInInitials(h), c.fromAllLit) << "from all lit";
+        EXPECT_EQ(programGraphicLoads() - before, 2 - c.fromAllLit.count("imgDone") - c.fromAllLit.count("imgStartOver"))
+            << "from all lit";
+
+        setInitials(h, false);
+        before = programGraphicLoads();
+        h.moveTo(at);
+        EXPECT_EQ(litInInitials(h), c.fromAllDark) << "from all dark";
+        EXPECT_EQ(programGraphicLoads() - before, c.fromAllDark.count("imgDone") + c.fromAllDark.count("imgStartOver"))
+            << "from all dark";
+    }
+}
+
+TEST(HoverHighlighting, OneWhiteLetterUnderThePointerAndNoneOnceItLeavesTheLetters)
+{
+    const std::vector<Path> paths = {
+        {"across the first row and onto the panel",
+         "",
+         {{"move", "TForm5.Label1", {"Label1"}},
+          {"move", "TForm5.Label2", {"Label2"}},
+          {"move", "TForm5.Label9", {"Label9"}},
+          {"move", "TForm5.Panel1", {}}}},
+        {"letter to letter across the rows",
+         "",
+         {{"move", "TForm5.Label13", {"Label13"}},
+          {"move", "TForm5.Label22", {"Label22"}},
+          {"move", "TForm5.Label4", {"Label4"}},
+          {"move", "TForm5.Label27", {}}}},
+        {"a letter clicked stays white until the pointer moves on",
+         "",
+         {{"move", "TForm5.Label11", {"Label11"}},
+          {"click", "TForm5.Label11", {"Label11"}},
+          {"move", "TForm5.lblOne", {}}}},
+        {"All Done onto its strip and Start Over",
+         "",
+         {{"move", "TForm5.imgDone", {"imgDone"}},
+          {"move", "TForm5.Panel2", {}},
+          {"move", "TForm5.imgDone", {"imgDone"}},
+          {"move", "TForm5.imgStartOver", {"imgDone", "imgStartOver"}},
+          {"move", "TForm5.Shape2", {}}}},
+        {"a letter, the underline bars and back",
+         "",
+         {{"move", "TForm5.Label5", {"Label5"}}, {"move", "TForm5.Shape1", {}}, {"move", "TForm5.Label5", {"Label5"}}}},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        Harness h(storing({}));
+        showInitialsWindow(h);
+        for (const Step& step : path.steps) {
+            SCOPED_TRACE(step.action + " " + step.control);
+            if (step.action == "click")
+                h.click(step.control);
+            else
+                moveOnto(h, step.control);
+            EXPECT_EQ(litInInitials(h), step.lit);
+        }
+    }
+}
 
 TEST(HoverHighlighting, MousePathsAcrossTheMainWindow)
 {
