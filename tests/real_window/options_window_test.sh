@@ -59,6 +59,10 @@ click TForm2.lblReq
 sleep 0.5
 keep requirements
 click TForm2.imgBack
+# Options, clicked, stays lit until the pointer crosses a control that puts it
+# out; the board's own background does, and the game then shows as drawn.
+read -r x y < <("$checker" --where pnlTwo "$width" "$height")
+xdotool mousemove "$x" "$y"
 expect_screen "Back to the Fun does not show the game again"
 cards=$("$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height")
 echo "cards: $cards"
