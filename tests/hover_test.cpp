@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/image_codecs.h"
 #include "platform/resources.h"
 #include "settings/options_window.h"
 #include "tests/hall_of_fame_play.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
