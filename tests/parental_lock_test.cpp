@@ -98,8 +98,9 @@ TEST(ParentalLock, EachAttemptDrawsFourDistinctNumbersFrom11To99AsTheGeneratorGi
             ASSERT_FALSE(h.window("TForm2").visible());
         }
         EXPECT_GT(seen.size(), 60u) << "40 attempts use most of the 89 numbers";
-        if (seed == 1'700'000'000LL)
+        if (seed == 1'700'000'000LL) {
             EXPECT_GT(redraws, 0) << "the first seed's attempts meet a repeated draw";
+        }
     }
 }
 

@@ -154,8 +154,9 @@ TEST(WindowGuards, EveryWindowHasItsGuardAgainstCloseAndMinimise)
                     EXPECT_EQ(h.backend().minimizeCount(), honoured ? 1 : 0);
                     EXPECT_TRUE(window.visible());
                 }
-                if (!honoured)
+                if (!honoured) {
                     EXPECT_EQ(h.app().activeWindow(), &window);
+                }
             }
         }
     }
