@@ -23,6 +23,13 @@ cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
+# The keyboard On: with it Off the game keeps the focus by design, and this test
+# needs another program in front first.
+for name in Ani Sound Lock HallOfFame Warning WarningHelp; do
+  "$work/install/tgstore" set 'Software\Vantorel\Tilegrove' "$name" dword 1
+done
+"$work/install/tgstore" set 'Software\Vantorel\Tilegrove' DelHS dword 0
+"$work/install/tgstore" set 'Software\Vantorel\Tilegrove' Keyboard dword 0
 
 # A start that finds the game running: exit code 3 and the one line, nothing else.
 expect_refused() {
