@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <set>
 
@@ -141,6 +142,25 @@ TEST(HallOfFameStorage, StoredValuesLoadAsStoredAndEmptyOnesHideTheirLabels)
                     << name << " shows " << h.state(name).caption;
             }
     }
+}
+
+// A stored time may be any double: it shows the time of day of its fraction,
+// as the clock shows game times, and a value that is no number shows none.
+TEST(HallOfFameStorage, AnyStoredTimeShowsAsATimeOfDay)
+{
+    const std::pair<double, const char*> cases[] = {
+        {gameSeconds(95), "0:01:35"},
+        {-gameSeconds(95), "0:01:35"},
+        {3 + gameSeconds(3723), "1:02:03"},
+        {1e300, "0:00:00"},
+        {-1e300, "0:00:00"},
+        {std::bit_cast<double>(std::uint64_t{0x3FEFFFFFF9C94578}), "23:59:59"},
+        {std::numeric_limits<double>::quiet_NaN(), "-:--:--"},
+        {std::numeric_limits<double>::infinity(), "-:--:--"},
+        {-std::numeric_limits<double>::infinity(), "-:--:--"},
+    };
+    for (const auto& [time, text] : cases)
+        EXPECT_EQ(formatGameTime(time), text) << time;
 }
 
 TEST(HallOfFameStorage, ListsLoadInTheirStoredOrder)

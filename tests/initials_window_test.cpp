@@ -114,9 +114,9 @@ TEST(InitialsWindow, LettersFillTheSlotsInOrderAndStartOverEmptiesThem)
         int letterCount;
     };
     const Step steps[] = {
-        {"Label13", "M||", 1},   {"Label13", "M|M|", 2},  {"Label1", "M|M|A", 3}, {"Label26", "M|M|A", 4},
-        {"imgStartOver", "||", 0}, {"Label26", "Z||", 1}, {"Label9", "Z|I|", 2},  {"imgStartOver", "||", 0},
-        {"imgStartOver", "||", 0}, {"Label2", "B||", 1},
+        {"Label13", "M||", 1},     {"Label13", "M|M|", 2},   {"Label1", "M|M|A", 3},   {"Label26", "M|M|A", 4},
+        {"imgStartOver", "||", 0}, {"Label26", "Z||", 1},    {"Label9", "Z|I|", 2},    {"Label2", "Z|I|B", 3},
+        {"Label3", "Z|I|B", 4},    {"imgStartOver", "||", 0}, {"imgStartOver", "||", 0}, {"Label2", "B||", 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.click);
@@ -146,6 +146,23 @@ TEST(InitialsWindow, AllDoneOrTheBlackStripCloses)
         EXPECT_EQ(h.form().hallOfFame[0].Ini[0], "K");
         EXPECT_TRUE(h.state("pnlScores").visible);
     }
+}
+
+// The session ending while the letters wait: the shutdown saves the tables as
+// they were, and the program ends normally.
+TEST(InitialsWindow, TheSessionEndingWhileItShowsEndsTheProgramNormally)
+{
+    Harness h(storing({}));
+    finishSmallBoard(h, 2, 2);
+    ASSERT_TRUE(initialsWindowShowing(h));
+    h.click("TForm5.Label1");
+    h.quit();
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), 0);
+    EXPECT_TRUE(h.messageBoxes().empty());
+    RegistryKey hs(h.store(), hallOfFameKeyPath, false);
+    EXPECT_EQ(hs.readInteger("Pairs4Mov0"), 9999);
+    EXPECT_EQ(hs.readString("Pairs4Ini0"), "");
 }
 
 // While the window shows, the main window takes no clicks.
