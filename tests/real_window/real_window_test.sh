@@ -22,8 +22,13 @@ export TILEGROVE_SCREENSHOT=$work/shot.bmp
 program_pid=$!
 
 window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
+# The window manager makes it full screen a moment after it maps.
+for _ in $(seq 50); do
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+  [ "$geometry" = "${width}x${height}" ] && break
+  sleep 0.1
+done
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 if [ "$geometry" != "${width}x${height}" ]; then
   echo "FAIL: the window is $geometry, not full screen ${width}x${height}"
   exit 1
