@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Options window in the real window: the installed program starts with no
-# settings (its first start writes them), the Options button opens the window
+# settings (its first start writes them; the lock is then switched off), the Options button opens the window
 # over the game, the screenshot shows the whole canvas in the Options colour
 # with its pictures, a parent switches the sound off, and Back to the Fun
 # returns to a fresh board of face-down cards. SIGTERM then ends the program
@@ -19,6 +19,8 @@ start_x_session "$width" "$height"
 
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
+# The parental lock, On from the first start, would stand in front of Options.
+store_after_first_start Lock=0
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &
 program_pid=$!

@@ -24,3 +24,19 @@ start_x_session() {
   pids+=($!)
   sleep 1
 }
+
+# store_after_first_start NAME=VALUE...: a first start of the installed program
+# ($work/install, XDG_CONFIG_HOME set) writes the user's settings and is ended;
+# the values given are then stored over them (numbers), e.g. Lock=0 for a test
+# that opens Options without the parental lock in front.
+store_after_first_start() {
+  "$work/install/tilegrove" >"$work/first-start.log" 2>&1 &
+  local first=$!
+  timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
+  kill -TERM "$first"
+  wait "$first"
+  local pair
+  for pair in "$@"; do
+    "$work/install/tgstore" set 'Software\Vantorel\Tilegrove' "${pair%%=*}" dword "${pair#*=}"
+  done
+}
