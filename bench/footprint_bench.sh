@@ -21,6 +21,8 @@ echo "installation: $(du -sb "$work/install" | cut -f1) bytes ($(du -sh "$work/i
 start_x_session "$width" "$height"
 
 export XDG_CONFIG_HOME=$work/config
+# The parental lock, On from the first start, would stand in front of Options.
+store_after_first_start Lock=0
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")

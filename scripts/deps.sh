@@ -10,6 +10,8 @@ packages=(
   fonts-liberation fonts-noto-color-emoji
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth openbox xdotool
+  libsystemd-dev libx11-dev libxss-dev
+  x11-xserver-utils dbus python3-dbusmock
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphic.h"
+#include "platform/sdl/x11_screen_saver.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/text_layout.h"
@@ -280,10 +281,12 @@ void SdlBackend::minimize()
 
 void SdlBackend::setScreenSaverAllowed(bool allowed)
 {
-    if (allowed)
+    if (allowed) {
         SDL_EnableScreenSaver();
-    else
+        resumeX11ScreenSaver(window_);
+    } else {
         SDL_DisableScreenSaver();
+    }
 }
 
 void SdlBackend::setSuspendAllowed(bool allowed)
