@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth openbox xdotool
   libsystemd-dev libx11-dev libxss-dev
-  x11-xserver-utils dbus python3-dbusmock
+  x11-xserver-utils x11-utils dbus python3-dbusmock
 )
 
 missing=()
