@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -112,15 +113,75 @@ void exec(sqlite3* db, const fs::path& file, const char* sql)
         throw sqliteError(db, rc, file);
 }
 
+sqlite3_stmt* prepare(sqlite3* db, const fs::path& file, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db, rc, file);
+    return statement;
+}
+
+} // namespace
+
+// Statements of one connection, each prepared at its first use and kept for the
+// next ones until the connection closes: a load or a save reads or writes
+// hundreds of values (the Hall of Fame's 180) with the same few statements.
+class KeptStatements {
+public:
+    struct Kept {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+
+    KeptStatements(sqlite3* db, const fs::path& file) : db_(db), file_(file) {}
+    ~KeptStatements()
+    {
+        for (auto& [sql, kept] : statements_)
+            sqlite3_finalize(kept.statement);
+    }
+    KeptStatements(const KeptStatements&) = delete;
+    KeptStatements& operator=(const KeptStatements&) = delete;
+
+    // The statement of `sql`, prepared now if it is the first use; null while it is in use already.
+    Kept* take(const char* sql)
+    {
+        auto found = statements_.find(std::string_view(sql));
+        if (found == statements_.end())
+            found = statements_.emplace(sql, Kept{.statement = prepare(db_, file_, sql)}).first;
+        if (found->second.inUse)
+            return nullptr;
+        found->second.inUse = true;
+        return &found->second;
+    }
+
+private:
+    sqlite3* db_;
+    const fs::path& file_;
+    std::map<std::string, Kept, std::less<>> statements_;
+};
+
+namespace {
+
 class Statement {
 public:
-    Statement(sqlite3* db, const fs::path& file, const char* sql) : db_(db), file_(file)
+    Statement(sqlite3* db, const fs::path& file, const char* sql) : db_(db), file_(file), stmt_(prepare(db, file, sql)) {}
+    // The connection's kept statement of `sql`, given back reset; one of its own while that one is in use.
+    Statement(sqlite3* db, const fs::path& file, const char* sql, KeptStatements& keptStatements)
+        : db_(db), file_(file), kept_(keptStatements.take(sql))
     {
-        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-        if (rc != SQLITE_OK)
-            throw sqliteError(db, rc, file);
+        stmt_ = kept_ != nullptr ? kept_->statement : prepare(db, file, sql);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement()
+    {
+        if (kept_ == nullptr) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        kept_->inUse = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -173,6 +234,7 @@ private:
 
     sqlite3* db_;
     const fs::path& file_;
+    KeptStatements::Kept* kept_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -337,6 +399,7 @@ RegistryKey::RegistryKey(SettingsStore& store, const std::string& path, bool cre
     }
     store_.keyOpen_ = true;
     try {
+        keptStatements_ = std::make_unique<KeptStatements>(db_, file);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         // Deleting a key removes what is below it through the cascades.
         exec(db_, file, "PRAGMA foreign_keys = ON");
@@ -401,6 +464,8 @@ void RegistryKey::release()
         db_ = nullptr;
         return;
     }
+    // The connection closes only once its statements are finalized.
+    keptStatements_.reset();
     // If even the rollback fails, closing the connection still discards the transaction.
     if (sqlite3_get_autocommit(db_) == 0)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -433,6 +498,15 @@ sqlite3* RegistryKey::connection() const
     return db_;
 }
 
+KeptStatements& RegistryKey::keptStatements() const
+{
+    connection();
+    const RegistryKey* owner = this;
+    while (owner->parent_ != nullptr)
+        owner = owner->parent_;
+    return *owner->keptStatements_;
+}
+
 std::string RegistryKey::keyLabel() const
 {
     return path_.empty() ? std::string("the top level") : path_;
@@ -445,7 +519,7 @@ std::string RegistryKey::describe(const std::string& name) const
 
 std::optional<RegistryKey::Value> RegistryKey::fetch(const std::string& name) const
 {
-    Statement find(connection(), store_.file(), "SELECT type, data FROM key_values WHERE key = ? AND name = ?");
+    Statement find(connection(), store_.file(), "SELECT type, data FROM key_values WHERE key = ? AND name = ?", keptStatements());
     find.bind(1, id_).bind(2, name);
     if (!find.step())
         return std::nullopt;
@@ -477,7 +551,7 @@ bool RegistryKey::valueExists(const std::string& name) const
 
 std::optional<ValueType> RegistryKey::valueType(const std::string& name) const
 {
-    Statement find(connection(), store_.file(), "SELECT type FROM key_values WHERE key = ? AND name = ?");
+    Statement find(connection(), store_.file(), "SELECT type FROM key_values WHERE key = ? AND name = ?", keptStatements());
     find.bind(1, id_).bind(2, name);
     if (!find.step())
         return std::nullopt;
@@ -517,7 +591,8 @@ void RegistryKey::put(const std::string& name, const Value& value)
     // On conflict the row is updated rather than replaced, so the name keeps its first spelling.
     Statement upsert(connection(), store_.file(),
                      "INSERT INTO key_values (key, name, type, data) VALUES (?, ?, ?, ?) "
-                     "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+                     "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+                     keptStatements());
     upsert.bind(1, id_).bind(2, name).bind(3, typeCode(value.type));
     switch (value.type) {
     case ValueType::DWord: upsert.bind(4, value.integer); break;

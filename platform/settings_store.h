@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,8 @@
 struct sqlite3;
 
 namespace tg {
+
+class KeptStatements;
 
 enum class ValueType { DWord, Binary, String, ExpandString }; // REG_DWORD, REG_BINARY, REG_SZ, REG_EXPAND_SZ
 
@@ -94,6 +97,8 @@ private:
     };
 
     sqlite3* connection() const;
+    // The statements kept by the connection: this key's own, or its parent's for a subkey.
+    KeptStatements& keptStatements() const;
     std::optional<Value> fetch(const std::string& name) const;
     Value require(const std::string& name, ValueType wanted) const;
     std::string keyLabel() const;
@@ -106,6 +111,7 @@ private:
     // The key this one was opened below, whose transaction it shares; null for a key of its own.
     RegistryKey* parent_ = nullptr;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<KeptStatements> keptStatements_;
     std::int64_t id_ = 0;
     std::string path_;
 };
