@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 namespace tg {
 
@@ -65,12 +66,28 @@ TTF_Font* FontLibrary::face(const ui::Font& font)
     if (auto found = faces_.find(key); found != faces_.end())
         return found->second;
     const auto file = fileFor(font.bold);
-    TTF_Font* face = TTF_OpenFont(file.string().c_str(), size);
+    const auto& bytes = fileBytes(file);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* face = source ? TTF_OpenFontRW(source, 1, size) : nullptr;
     if (!face)
         throw Error("The font file " + file.string() + " could not be opened: " + TTF_GetError());
     TTF_SetFontStyle(face, font.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
     faces_.emplace(key, face);
     return face;
+}
+
+const std::vector<unsigned char>& FontLibrary::fileBytes(const std::filesystem::path& file)
+{
+    if (auto found = files_.find(file); found != files_.end())
+        return found->second;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw Error("The font file " + file.string() + " could not be opened");
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        throw Error("The font file " + file.string() + " could not be read");
+    return files_.emplace(file, std::move(bytes)).first->second;
 }
 
 ui::Size FontLibrary::measure(const ui::Font& font, std::string_view text)

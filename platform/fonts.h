@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -32,6 +33,11 @@ public:
     static int pixelSize(int height);
 
 private:
+    // The bytes of a font file, read once: the faces of every size read their
+    // glyphs from memory instead of seeking and reading the file thousands of times.
+    const std::vector<unsigned char>& fileBytes(const std::filesystem::path& file);
+
+    std::map<std::filesystem::path, std::vector<unsigned char>> files_;
     std::map<std::tuple<int, bool, bool>, TTF_Font*> faces_;
     // Sizes already measured, by face and text: a label is fitted at each of its
     // properties and measured again to be drawn, and shaping a text is the cost.

@@ -1,11 +1,18 @@
 // Measuring text: a library that has measured many texts in many fonts gives
-// each the size a library measuring it for the first time gives.
+// each the size SDL2_ttf gives for it with the font file opened on its own.
+#include "platform/error.h"
 #include "platform/fonts.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tg::test {
 namespace {
@@ -21,11 +28,19 @@ ui::Font fontOf(int height, bool bold, bool underline)
 
 ui::Size measuredAfresh(const ui::Font& font, const std::string& text)
 {
-    FontLibrary fresh;
-    return fresh.measure(font, text);
+    const FontLibrary started; // keeps SDL2_ttf started
+    TTF_Font* face = TTF_OpenFont(FontLibrary::fileFor(font.bold).c_str(), FontLibrary::pixelSize(font.height));
+    if (face == nullptr)
+        return {-1, -1};
+    TTF_SetFontStyle(face, font.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
+    ui::Size size{0, TTF_FontHeight(face)};
+    if (!text.empty())
+        TTF_SizeUTF8(face, text.c_str(), &size.width, &size.height);
+    TTF_CloseFont(face);
+    return size;
 }
 
-TEST(TextMeasure, EveryTextInEveryFontMeasuresAsItDoesTheFirstTime)
+TEST(TextMeasure, EveryTextInEveryFontMeasuresAsTheFontFileOpenedOnItsOwnDoes)
 {
     const std::vector<ui::Font> fonts{
         fontOf(-11, false, false), fontOf(-11, true, false), fontOf(-11, false, true),
@@ -58,6 +73,28 @@ TEST(TextMeasure, TextsThatKeepChangingStillMeasureRight)
     for (const std::string text : {"1", "5999", "4242"})
         EXPECT_EQ(library.measure(font, text).width, measuredAfresh(font, text).width) << text;
     EXPECT_EQ(library.measure(font, "WWWWWWWW").width, wide.width);
+}
+
+TEST(TextMeasure, AFontFileThatIsNotAFontFailsNamingTheFile)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("tg-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "LiberationSans-Regular.ttf") << "not a font";
+    const char* before = std::getenv("TILEGROVE_FONT_DIR");
+    const std::string kept = before ? before : "";
+    setenv("TILEGROVE_FONT_DIR", folder.c_str(), 1);
+    FontLibrary library;
+    try {
+        library.measure(fontOf(-11, false, false), "Ag");
+        ADD_FAILURE() << "a file that is not a font was measured with";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find((folder / "LiberationSans-Regular.ttf").string()), std::string::npos) << error.what();
+    }
+    if (before)
+        setenv("TILEGROVE_FONT_DIR", kept.c_str(), 1);
+    else
+        unsetenv("TILEGROVE_FONT_DIR");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
