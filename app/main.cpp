@@ -2,6 +2,7 @@
 // the user's settings store.
 #include "app/program.h"
 #include "platform/error.h"
+#include "platform/photo_folder.h"
 #include "platform/sdl/mixer_sound.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/settings_store.h"
@@ -47,6 +48,7 @@ int main(int, char**)
         backend.onFirstFramePresented = [&sound] { sound.open(); };
         tg::ProgramServices services{backend, clock, store, sound, programFolder()};
         services.systemKeys = std::make_shared<tg::SdlSystemKeys>(backend);
+        services.picturesFolder = tg::myPicturesFolder();
         return tg::runProgram(services);
     } catch (const std::exception& error) {
         // No window can be drawn: the message goes to standard error. Started

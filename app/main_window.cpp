@@ -9,12 +9,14 @@
 
 namespace tg {
 
-TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys, Shell& shell)
+TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys, Shell& shell,
+               const std::filesystem::path& picturesFolder)
     : ui::Window(app, "TForm1"), store_(store), sound_(sound), systemKeys_(systemKeys), shell_(shell)
 {
     ui::buildWindow(*this, "TForm1", programLayout("TForm1"), handlers(), loadProgramGraphic);
     buildBoardCells();
     buildAppearancePanel();
+    buildMyPictures(picturesFolder);
     buildHallOfFamePage();
     bindMoveHandlersOfBuiltControls();
 
@@ -28,6 +30,7 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemK
     loadSettings();
     showBackingPreview();
     loadCardSet();
+    openMyPicturesAtStart();
     savedDisplayMode = app.backend().currentDisplayMode();
     switchDisplayMode(app.backend(), 800, 600);
     newGame();

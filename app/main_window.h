@@ -6,6 +6,7 @@
 #include "art/card_library.h"
 #include "game/board.h"
 #include "halloffame/hall_of_fame.h"
+#include "platform/photo_folder.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
@@ -17,8 +18,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tg {
@@ -33,7 +36,9 @@ class TForm5;
 
 class TForm1 : public ui::Window {
 public:
-    TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys, Shell& shell);
+    // picturesFolder: the family's photo folder of My pictures; empty for none.
+    TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemKeys& systemKeys, Shell& shell,
+           const std::filesystem::path& picturesFolder = {});
     ~TForm1() override;
 
     // Boards and cells (game/board_cells.cpp).
@@ -160,6 +165,13 @@ public:
     int faceCount = 0;
     int backingId = 101;
     int logoFrame = 1;
+    // My pictures (art/my_pictures.cpp): the family's photos are the open set;
+    // cardSetIndex meanwhile keeps the last built-in set.
+    bool myPicturesChosen = false;
+    // The picture of a face of the open set: a photo of My pictures or a pack's.
+    GraphicPtr loadFacePicture(int faceNumber);
+    // Stored as "MyPictures": chosen, or a stored choice still being read at start-up.
+    bool myPicturesChoiceToSave() const;
 
     // Hover highlighting: each flag is true while its button shows its hover picture.
     bool imgOptionsLit = false;
@@ -201,6 +213,9 @@ private:
     // is reported once and passed over from then on.
     void openCardSet(int index);
     void browseCardSets(int step);
+    // Steps from position `from` (1 to 18, or myPicturesPosition) to the first
+    // set that opens; passing `start` again ends the browse where it is.
+    void browseFrom(int start, int from, int step, bool mayReadMyPictures);
     void reportBrokenCardSet(int set, const std::exception& error);
     std::set<int> brokenCardSets_;
     ui::Picture& pickedCard(int slot) { return *cellSlots[static_cast<std::size_t>(slot)]; }
@@ -221,6 +236,32 @@ private:
     Shell& shell_;
     // Cell slots refer to these until a board or a pick takes their place.
     std::vector<std::unique_ptr<ui::Picture>> placeholders_;
+
+    // My pictures: the position after set 18, the last reading of the folder
+    // (kept for the run, in memory only) and the reading under way.
+    static constexpr int myPicturesPosition = 19;
+    void buildMyPictures(const std::filesystem::path& picturesFolder);
+    bool myPicturesFolderPresent() const;
+    void openMyPicturesAtStart();
+    // Reads the folder on a worker; step 0 is a stored choice at start-up, 1 or
+    // -1 a browse from position start that goes on past My pictures when it falls short.
+    void readMyPictures(int start, int step);
+    void abandonMyPicturesRead();
+    void myPicturesRead(std::uint64_t generation, const std::shared_ptr<const PhotoFolder>& photos);
+    void tmrMyPicturesTimer(ui::Control& sender);
+    void showMyPicturesLabel();
+    struct MyPicturesRead {
+        int start;
+        int step;
+        std::uint64_t generation;
+    };
+    std::filesystem::path picturesFolder_;
+    std::shared_ptr<const PhotoFolder> myPictures_;
+    std::optional<MyPicturesRead> myPicturesRead_;
+    std::uint64_t myPicturesReads_ = 0;
+    int readingDots_ = 0;
+    // Last, so it is joined first when the window goes: its result is posted to the loop.
+    std::jthread myPicturesReader_;
 };
 
 // Shows the program at width x height, scaled over the whole screen.

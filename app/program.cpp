@@ -27,7 +27,7 @@ int runProgram(const ProgramServices& services)
     SystemKeys& systemKeys = *services.systemKeys;
     try {
         prepareUserSettings(store, services.programFolder);
-        TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys, *services.shell);
+        TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys, *services.shell, services.picturesFolder);
         app.createWindow<TForm2>(main, store, systemKeys);
         app.createWindow<TForm5>(main);
         app.createWindow<TForm3>(store);

@@ -32,6 +32,8 @@ struct ProgramServices {
     std::shared_ptr<SystemKeys> systemKeys = std::make_shared<RecordingSystemKeys>();
     // What opens the help page: the desktop's opener unless a test records it.
     std::shared_ptr<Shell> shell = std::make_shared<DesktopShell>();
+    // The family's photo folder of My pictures; empty for none.
+    std::filesystem::path picturesFolder = {};
 };
 
 // The exit code of a start that failed: a damaged store, a missing or mistyped

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int swatchCount = 216;
 constexpr int swatchRows = 31;
-constexpr int lastCardSet = 18;
 
 // Swatches are named Shape61 to Shape282, without the numbers 101 to 106.
 std::string swatchName(int i)
@@ -83,19 +82,45 @@ void TForm1::lblSetDownMouseDown(ui::Control&, ui::MouseButton, ui::Point)
 
 void TForm1::browseCardSets(int step)
 {
-    // Every other set is tried at most once; with none that opens, the set in use stays.
-    int candidate = cardSetIndex;
-    for (int tried = 0; tried < lastCardSet; ++tried) {
-        if (step > 0)
-            candidate = candidate + 1 > lastCardSet ? 1 : candidate + 1;
-        else
-            candidate = candidate - 1 < 1 ? lastCardSet : candidate - 1;
-        if (candidate == cardSetIndex)
+    // An arrow while My pictures is read: the same way passes over it, the other way goes back.
+    if (myPicturesRead_) {
+        const MyPicturesRead read = *myPicturesRead_;
+        abandonMyPicturesRead();
+        if (read.step == step) {
+            browseFrom(read.start, myPicturesPosition, step, false);
             return;
+        }
+    }
+    const int shown = myPicturesChosen ? myPicturesPosition : cardSetIndex;
+    browseFrom(shown, shown, step, true);
+}
+
+void TForm1::browseFrom(int start, int from, int step, bool mayReadMyPictures)
+{
+    // Every other position is tried at most once; with none that opens, the set in use stays.
+    // My pictures is a position only while its folder exists; whether it holds
+    // enough pictures is known once the worker has read it.
+    int candidate = from;
+    for (int tried = 0; tried < myPicturesPosition; ++tried) {
+        if (step > 0)
+            candidate = candidate + 1 > myPicturesPosition ? 1 : candidate + 1;
+        else
+            candidate = candidate - 1 < 1 ? myPicturesPosition : candidate - 1;
+        if (candidate == start)
+            return;
+        if (candidate == myPicturesPosition) {
+            if (mayReadMyPictures && myPicturesFolderPresent()) {
+                readMyPictures(start, step);
+                return;
+            }
+            continue;
+        }
         if (brokenCardSets_.contains(candidate))
             continue;
         try {
             openCardSet(candidate);
+            myPicturesChosen = false;
+            showMyPicturesLabel();
             return;
         } catch (const Error& error) {
             reportBrokenCardSet(candidate, error);

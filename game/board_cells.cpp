@@ -47,7 +47,7 @@ void TForm1::mapBoardCells(int size)
 
 void TForm1::showCardFace(ui::Picture& cell)
 {
-    cell.setGraphic(cardSetLibrary.loadPicture(cell.tag() + 100));
+    cell.setGraphic(loadFacePicture(cell.tag()));
 }
 
 void TForm1::showCardBack(ui::Picture& cell)

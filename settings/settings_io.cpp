@@ -37,6 +37,8 @@ void TForm1::loadSettings()
         cardSetIndex = key.readInteger("Set");
     if (key.valueExists("Back"))
         backingId = key.readInteger("Back");
+    if (key.valueExists("MyPictures"))
+        myPicturesChosen = key.readBool("MyPictures");
     if (key.valueExists("Color")) {
         const ui::Color color{static_cast<std::uint32_t>(key.readInteger("Color"))};
         get<ui::Shape>("shpCurColor").setBrushColor(color);
@@ -80,6 +82,7 @@ void TForm1::saveSettings()
     key.writeBool("Lock", options.get<ui::RadioButton>("rbLockOn").checked());
     key.writeBool("HallOfFame", options.get<ui::RadioButton>("rbHSOn").checked());
     key.writeInteger("Set", cardSetIndex);
+    key.writeBool("MyPictures", myPicturesChoiceToSave());
     key.writeInteger("Back", backingId);
     key.writeInteger("Color", static_cast<std::int32_t>(get<ui::Shape>("shpCurColor").brushColor().value));
     for (const BoardGeometry& board : boards())

@@ -64,9 +64,9 @@ Harness::Harness(HarnessOptions options)
     if (options.prepare)
         options.prepare(*store_, installFolder_);
     std::shared_ptr<Shell> shell = options.shell ? options.shell : shell_;
-    backend_.start([this, shell] {
+    backend_.start([this, shell, picturesFolder = options.picturesFolder] {
         exitCode_ = runProgram({backend_, clock_, settingsFile_, sound_, installFolder_,
-                                [this](ui::Application& app) { app_ = &app; }, systemKeys_, shell});
+                                [this](ui::Application& app) { app_ = &app; }, systemKeys_, shell, picturesFolder});
     });
 }
 
@@ -197,6 +197,11 @@ void Harness::sendMessage(ui::MessageKind kind, int key)
 void Harness::advance(std::uint64_t ms)
 {
     backend_.advance(ms);
+}
+
+void Harness::awaitBackgroundWork()
+{
+    backend_.awaitWake(std::chrono::seconds(60));
 }
 
 std::optional<int> Harness::exitCode() const

@@ -59,6 +59,8 @@ struct HarnessOptions {
     // What opens documents (the help page); by default a RecordingShell the
     // test reads through shell().
     std::shared_ptr<Shell> shell;
+    // The family's photo folder of My pictures; none by default.
+    std::filesystem::path picturesFolder;
 };
 
 // The options with these values stored over the installation's, after the
@@ -142,6 +144,9 @@ public:
     // A request from outside to the active window (close, minimise, a key...).
     void sendMessage(ui::MessageKind kind, int key = 0);
     void advance(std::uint64_t ms);
+    // Waits for a worker of the program (the reading of My pictures) to post its
+    // result, then lets the program handle it; an error after 60 s of real time.
+    void awaitBackgroundWork();
     // Ends the session the way a logout does; the program runs its shutdown.
     void quit();
     // The parental lock showing: dismisses the lockout notice if it shows, then

@@ -104,6 +104,15 @@ void Application::messageBox(const std::string& text)
     invalidate();
 }
 
+void Application::post(std::function<void()> task)
+{
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+    }
+    backend_.wake();
+}
+
 void Application::guarded(const std::function<void()>& handler)
 {
     try {
@@ -194,6 +203,16 @@ void Application::dispatch(const InputEvent& event)
     case InputEvent::Kind::Expose:
         invalidate();
         break;
+    case InputEvent::Kind::Wake: {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(postedMutex_);
+            tasks.swap(posted_);
+        }
+        for (const auto& task : tasks)
+            guarded(task);
+        break;
+    }
     case InputEvent::Kind::Quit:
         // The session is ending: close the program the way its own Exit does, so nothing is lost.
         // A second request while the first is still closing (a message box of the

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     void messageBox(const std::string& text);
     // Runs a handler; an error escaping it is shown and the program runs on.
     void guarded(const std::function<void()>& handler);
+    // Safe from any thread: runs the task on the loop's thread, guarded, once
+    // the backend's wake-up reaches the loop (a nested loop's as well).
+    void post(std::function<void()> task);
 
     void invalidate() { dirty_ = true; }
     void dispatch(const InputEvent& event);
@@ -82,6 +86,10 @@ private:
     Backend& backend_;
     const Clock& clock_;
     Random random_;
+    // Tasks posted from other threads; declared before the windows so a window's
+    // worker thread may still post while the windows are destroyed.
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
     std::string title_;
     std::vector<std::unique_ptr<Window>> windows_;
     std::vector<Window*> stacking_;

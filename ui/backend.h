@@ -21,7 +21,8 @@ struct InputEvent {
         MouseMove,
         Message, // a request from outside to the active window
         Expose,  // the screen lost what was drawn: draw again
-        Quit     // the session ends: the program closes its main window
+        Quit,    // the session ends: the program closes its main window
+        Wake     // work posted from another thread waits to run (Application::post)
     };
     Kind kind = Kind::MouseMove;
     Point at;  // screen (800 x 600 canvas) coordinates
@@ -61,6 +62,10 @@ public:
     // while a shown window refuses them. Called only when the answer changes.
     virtual void setScreenSaverAllowed(bool allowed) = 0;
     virtual void setSuspendAllowed(bool allowed) = 0;
+    // Safe from any thread: waitEvent returns a Wake event soon, however long
+    // it would otherwise block. A backend whose waitEvent never blocks needs
+    // no wake-up, which is what the default does.
+    virtual void wake() {}
 };
 
 } // namespace tg::ui

@@ -113,6 +113,27 @@ std::vector<ui::DisplayMode> HeadlessBackend::displayModeChanges() const
     return displayModeChanges_;
 }
 
+void HeadlessBackend::wake()
+{
+    std::lock_guard lock(mutex_);
+    ++wakesPosted_;
+    changed_.notify_all();
+}
+
+void HeadlessBackend::awaitWake(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, limit, [this] { return ended_ || wakesPosted_ > wakesDelivered_; }))
+        throw Error("No worker of the program woke its loop within " + std::to_string(limit.count()) + " ms");
+    if (ended_)
+        return;
+    wakesDelivered_ = wakesPosted_;
+    idle_ = false;
+    queue_.push_back({.kind = ui::InputEvent::Kind::Wake});
+    changed_.notify_all();
+    waitUntilIdle(lock);
+}
+
 void HeadlessBackend::start(std::function<void()> program)
 {
     std::unique_lock lock(mutex_);

@@ -12,6 +12,7 @@
 #include "platform/fonts.h"
 #include "ui/backend.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -43,6 +44,9 @@ public:
     void changeDisplayMode(const ui::DisplayMode& mode) override;
     void setScreenSaverAllowed(bool allowed) override;
     void setSuspendAllowed(bool allowed) override;
+    // From a worker of the program: the wake-up is held until the driver lets
+    // it through (awaitWake), so the program still runs only when driven.
+    void wake() override;
 
     // Driving, from the driver's thread.
     // Runs the program on its own thread and returns once it is idle or has ended.
@@ -51,6 +55,9 @@ public:
     void post(const ui::InputEvent& event);
     // Moves time forward, running every timer and animation deadline on the way.
     void advance(std::uint64_t ms);
+    // Waits, at most `limit` of real time, for a wake-up from a worker of the
+    // program, then lets the loop handle it and returns once the program is idle.
+    void awaitWake(std::chrono::milliseconds limit);
     // Ends the program as a session end would and waits for its thread.
     void stop();
     bool ended() const;
@@ -85,6 +92,8 @@ private:
     bool screenSaverAllowed_ = true;
     bool suspendAllowed_ = true;
     int minimizeCount_ = 0;
+    int wakesPosted_ = 0;
+    int wakesDelivered_ = 0;
     std::thread thread_;
 };
 

@@ -100,6 +100,9 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     raiseEvent_ = SDL_RegisterEvents(1);
     if (raiseEvent_ == static_cast<Uint32>(-1))
         throw Error(std::string("The game window cannot be brought to the front on request: ") + SDL_GetError());
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<Uint32>(-1))
+        throw Error(std::string("The game's loop cannot be woken by its workers: ") + SDL_GetError());
     if (const char* file = std::getenv("TILEGROVE_SCREENSHOT"))
         screenshotFile_ = file;
 }
@@ -128,6 +131,8 @@ std::optional<ui::InputEvent> SdlBackend::waitEvent(std::optional<std::uint64_t>
         SDL_RaiseWindow(window_);
     }
     for (;;) {
+        if (wakePending_.exchange(false))
+            return ui::InputEvent{.kind = ui::InputEvent::Kind::Wake};
         SDL_Event event;
         int got = 0;
         if (!deadlineMs) {
@@ -240,6 +245,15 @@ void SdlBackend::requestRaise()
     event.type = raiseEvent_;
     if (SDL_PushEvent(&event) < 0)
         throw Error(std::string("The request to bring the game window to the front was lost: ") + SDL_GetError());
+}
+
+void SdlBackend::wake()
+{
+    // The event only ends a wait: the flag, read first in waitEvent, is the wake-up itself.
+    wakePending_ = true;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
 }
 
 void SdlBackend::saveScreenshot(const std::filesystem::path& file)

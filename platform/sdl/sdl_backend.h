@@ -12,6 +12,7 @@
 #include "ui/backend.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,6 +72,7 @@ public:
     // Asks the event loop to bring the window to the front, restored if it was
     // minimised: another start of the game wants it. Safe from any thread.
     void requestRaise();
+    void wake() override;
 
 private:
     std::optional<ui::InputEvent> translate(const void* sdlEvent);
@@ -108,6 +110,9 @@ private:
     ui::DisplayMode displayMode_;
     bool shown_ = false;
     std::uint32_t raiseEvent_ = 0;
+    // A wake-up is owed to the loop: the flag holds it even if its event is lost.
+    std::uint32_t wakeEvent_ = 0;
+    std::atomic<bool> wakePending_ = false;
     bool keyboardLocked_ = false;
     // A minimise the desktop made, asked of the active window; undone unless
     // the window's standard handling minimises it in turn.
