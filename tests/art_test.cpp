@@ -48,6 +48,36 @@ const std::vector<ButtonSize> kButtons = {
 // 15 x 20, so that only differences a child sees at a glance count.
 constexpr double kDistinctAtAGlance = 6.0;
 
+// Every face is drawn on a backdrop of one colour: a disc (the emoji sets,
+// shapes and colours) or the whole inside of the card (numbers, letters).
+struct Backdrop {
+    bool disc;
+    double centreY; // of the disc
+};
+constexpr double kCentreX = 75.0;
+constexpr double kDiscRadius = 68.0;
+// The picture keeps within this circle, so a ring of plain disc shows all
+// round it: nothing of it is cut off by the disc's edge.
+constexpr double kSubjectRadius = 62.0;
+const std::map<int, Backdrop> kBackdrops = {
+    {1, {true, 100}},  {2, {true, 100}},  {3, {true, 100}},  {4, {true, 86}},   {5, {true, 100}},  {6, {true, 100}},
+    {7, {true, 100}},  {8, {true, 100}},  {9, {true, 86}},   {10, {false, 0}},  {11, {false, 0}},  {12, {true, 100}},
+    {13, {true, 100}}, {14, {true, 100}}, {15, {true, 100}}, {16, {true, 100}}, {17, {true, 100}}, {18, {true, 100}},
+};
+// The least difference (of 255) between the mean luminance of a face's
+// picture and that of its backdrop, so that no white animal sits on a white disc.
+constexpr double kLeastContrast = 60.0;
+// A pixel belongs to the picture when a colour channel differs from the backdrop by more than this.
+constexpr int kPictureTolerance = 32;
+// Mean difference per colour channel (0..255) between two faces of a set, pixel by pixel.
+constexpr double kLeastFaceDistance = 8.0;
+// Numbers: the dots lie below this line, their centre of mass on this point.
+constexpr int kDotsTop = 104;
+constexpr double kDotsCentreY = 144.0;
+constexpr double kDotsCentreTolerance = 2.0;
+// The numeral is at least this tall: over a third of the card.
+constexpr int kLeastNumeralHeight = 70;
+
 std::vector<std::uint8_t> readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -145,6 +175,117 @@ void expectDistinct(const std::vector<tg::Graphic>& pictures, const std::string&
     }
 }
 
+std::uint32_t pixelAt(const tg::Graphic& picture, int x, int y) {
+    return picture.frames.at(0).pixels.at(static_cast<std::size_t>(y * picture.width + x));
+}
+
+int channelOf(std::uint32_t pixel, int channel) {
+    return static_cast<int>((pixel >> (16 - 8 * channel)) & 0xFF);
+}
+
+int channelDifference(std::uint32_t a, std::uint32_t b) {
+    int largest = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        largest = std::max(largest, std::abs(channelOf(a, channel) - channelOf(b, channel)));
+    }
+    return largest;
+}
+
+double luminance(std::uint32_t pixel) {
+    return 0.2126 * channelOf(pixel, 0) + 0.7152 * channelOf(pixel, 1) + 0.0722 * channelOf(pixel, 2);
+}
+
+struct Point {
+    int x;
+    int y;
+};
+
+// Where a face's backdrop is sure to show: a ring inside the disc's edge and
+// outside the picture's circle, or strips along the card's left and right insides.
+std::vector<Point> backdropSamples(const Backdrop& backdrop) {
+    std::vector<Point> samples;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            if (backdrop.disc) {
+                const double distance = std::hypot(x + 0.5 - kCentreX, y + 0.5 - backdrop.centreY);
+                if (distance >= kSubjectRadius + 1.5 && distance <= kDiscRadius - 1.5) {
+                    samples.push_back({x, y});
+                }
+            } else if ((x >= 6 && x < 9) || (x >= 141 && x < 144)) {
+                if (y >= 30 && y < 170) {
+                    samples.push_back({x, y});
+                }
+            }
+        }
+    }
+    return samples;
+}
+
+bool inPictureArea(const Backdrop& backdrop, int x, int y) {
+    if (backdrop.disc) {
+        return std::hypot(x + 0.5 - kCentreX, y + 0.5 - backdrop.centreY) < kSubjectRadius + 1.5;
+    }
+    return x >= 12 && x < 138 && y >= 12 && y < 188;
+}
+
+// The colour of a face's backdrop: every sample must show it.
+std::uint32_t backdropColour(const tg::Graphic& face, const Backdrop& backdrop, const std::string& where) {
+    const std::vector<Point> samples = backdropSamples(backdrop);
+    const std::uint32_t colour = pixelAt(face, samples.front().x, samples.front().y);
+    int strays = 0;
+    for (const Point& sample : samples) {
+        strays += channelDifference(pixelAt(face, sample.x, sample.y), colour) > 8 ? 1 : 0;
+    }
+    EXPECT_EQ(strays, 0) << where << ": the backdrop is not plain all round the picture (the picture reaches it)";
+    return colour;
+}
+
+// The picture's pixels: those of its area that differ from the backdrop.
+std::vector<Point> picturePixels(const tg::Graphic& face, const Backdrop& backdrop, std::uint32_t behind) {
+    std::vector<Point> pixels;
+    for (int y = 0; y < face.height; ++y) {
+        for (int x = 0; x < face.width; ++x) {
+            if (inPictureArea(backdrop, x, y) && channelDifference(pixelAt(face, x, y), behind) > kPictureTolerance) {
+                pixels.push_back({x, y});
+            }
+        }
+    }
+    return pixels;
+}
+
+// The number of separate blobs among the pixels (8-connected).
+int blobCount(const std::vector<Point>& pixels, int width, int height) {
+    std::vector<int> mark(static_cast<std::size_t>(width * height), 0);
+    for (const Point& p : pixels) {
+        mark[static_cast<std::size_t>(p.y * width + p.x)] = 1;
+    }
+    int blobs = 0;
+    for (const Point& start : pixels) {
+        if (mark[static_cast<std::size_t>(start.y * width + start.x)] != 1) {
+            continue;
+        }
+        ++blobs;
+        std::vector<Point> stack = {start};
+        mark[static_cast<std::size_t>(start.y * width + start.x)] = 2;
+        while (!stack.empty()) {
+            const Point p = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = p.x + dx;
+                    const int y = p.y + dy;
+                    if (x >= 0 && y >= 0 && x < width && y < height &&
+                        mark[static_cast<std::size_t>(y * width + x)] == 1) {
+                        mark[static_cast<std::size_t>(y * width + x)] = 2;
+                        stack.push_back({x, y});
+                    }
+                }
+            }
+        }
+    }
+    return blobs;
+}
+
 std::vector<tg::Graphic> decodePack(const fs::path& file, int count) {
     const auto entries = readArchive(file);
     std::vector<tg::Graphic> pictures;
@@ -203,6 +344,77 @@ TEST(GeneratedPacks, FacesOfASetDifferAtAGlance) {
     for (const auto& [set, count] : kFaceCounts) {
         const fs::path pack = kGenerated / "Bin" / ("Set" + std::to_string(set) + ".zip");
         expectDistinct(decodePack(pack, count), pack.filename().string());
+    }
+}
+
+TEST(GeneratedPacks, EveryPictureStandsOutFromItsBackdropAndLiesWithinIt) {
+    for (const auto& [set, count] : kFaceCounts) {
+        const fs::path pack = kGenerated / "Bin" / ("Set" + std::to_string(set) + ".zip");
+        const Backdrop& backdrop = kBackdrops.at(set);
+        for (const tg::Graphic& face : decodePack(pack, count)) {
+            const std::string where = pack.filename().string() + " picture " + std::to_string(face.id);
+            const std::uint32_t behind = backdropColour(face, backdrop, where);
+            const std::vector<Point> pixels = picturePixels(face, backdrop, behind);
+            ASSERT_GT(pixels.size(), 1000u) << where << " shows hardly anything";
+            double sum = 0.0;
+            for (const Point& p : pixels) {
+                sum += luminance(pixelAt(face, p.x, p.y));
+            }
+            EXPECT_GE(std::abs(sum / double(pixels.size()) - luminance(behind)), kLeastContrast) << where;
+        }
+    }
+}
+
+TEST(GeneratedPacks, NoTwoFacesOfASetAreCloseEvenInDetail) {
+    for (const auto& [set, count] : kFaceCounts) {
+        const fs::path pack = kGenerated / "Bin" / ("Set" + std::to_string(set) + ".zip");
+        const std::vector<tg::Graphic> faces = decodePack(pack, count);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            for (std::size_t j = i + 1; j < faces.size(); ++j) {
+                double sum = 0.0;
+                const auto& a = faces[i].frames.at(0).pixels;
+                const auto& b = faces[j].frames.at(0).pixels;
+                for (std::size_t k = 0; k < a.size(); ++k) {
+                    for (int channel = 0; channel < 3; ++channel) {
+                        sum += std::abs(channelOf(a[k], channel) - channelOf(b[k], channel));
+                    }
+                }
+                EXPECT_GE(sum / double(a.size() * 3), kLeastFaceDistance)
+                    << pack.filename().string() << ": pictures " << faces[i].id << " and " << faces[j].id;
+            }
+        }
+    }
+}
+
+TEST(GeneratedPacks, NumbersShowTheirCountAsCentredDotsUnderALargeNumeral) {
+    const Backdrop& backdrop = kBackdrops.at(10);
+    const std::vector<tg::Graphic> faces = decodePack(kGenerated / "Bin" / "Set10.zip", 18);
+    ASSERT_EQ(faces.size(), 18u);
+    for (int number = 1; number <= 18; ++number) {
+        const tg::Graphic& face = faces[static_cast<std::size_t>(number - 1)];
+        const std::string where = "Set10.zip picture " + std::to_string(face.id);
+        std::vector<Point> dots;
+        int numeralTop = face.height;
+        int numeralBottom = -1;
+        for (const Point& p : picturePixels(face, backdrop, backdropColour(face, backdrop, where))) {
+            if (p.y >= kDotsTop) {
+                dots.push_back(p);
+            } else {
+                numeralTop = std::min(numeralTop, p.y);
+                numeralBottom = std::max(numeralBottom, p.y);
+            }
+        }
+        EXPECT_GE(numeralBottom - numeralTop + 1, kLeastNumeralHeight) << where;
+        EXPECT_EQ(blobCount(dots, face.width, face.height), number) << where;
+        ASSERT_FALSE(dots.empty()) << where;
+        double x = 0.0;
+        double y = 0.0;
+        for (const Point& p : dots) {
+            x += p.x + 0.5;
+            y += p.y + 0.5;
+        }
+        EXPECT_NEAR(x / double(dots.size()), kCentreX, kDotsCentreTolerance) << where;
+        EXPECT_NEAR(y / double(dots.size()), kDotsCentreY, kDotsCentreTolerance) << where;
     }
 }
 

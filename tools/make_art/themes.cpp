@@ -15,7 +15,7 @@ const std::vector<EmojiFace> kFarmAndPets = {
     {0x1F424, "baby chick"},   {0x1F95A, "egg"}, {0x1F986, "duck"},
     {0x1F983, "turkey"},       {0x1F430, "rabbit face"},  {0x1F439, "hamster"},
     {0x1F42D, "mouse face"},   {0x1F99C, "parrot"},       {0x1F69C, "tractor"},
-    {0x1FACF, "donkey"},       {0x1FABF, "goose"},        {0x1F999, "llama"},
+    {0x1F41F, "fish"},       {0x1FABF, "goose"},        {0x1F999, "llama"},
     {0x1F402, "ox"},           {0x1F429, "poodle"},       {0x1F54A, "dove"},
     {0x1F43E, "paw prints"},   {0x1FABA, "nest with eggs"},
 };
@@ -23,7 +23,7 @@ const std::vector<EmojiFace> kFarmAndPets = {
 const std::vector<EmojiFace> kFruit = {
     {0x1F34E, "red apple"},  {0x1F34C, "banana"},      {0x1F353, "strawberry"}, {0x1F347, "grapes"},
     {0x1F34A, "tangerine"},  {0x1F34B, "lemon"},       {0x1F349, "watermelon"}, {0x1F350, "pear"},
-    {0x1F34F, "green apple"}, {0x1FAD0, "blueberries"}, {0x1F348, "melon"},     {0x1F352, "cherries"},
+    {0x1F330, "chestnut"}, {0x1FAD0, "blueberries"}, {0x1F348, "melon"},     {0x1F352, "cherries"},
     {0x1F351, "peach"},      {0x1F96D, "mango"},       {0x1F34D, "pineapple"},  {0x1F965, "coconut"},
     {0x1F95D, "kiwi fruit"}, {0x1F345, "tomato"},      {0x1F951, "avocado"},    {0x1FAD2, "olive"},
 };
@@ -96,7 +96,7 @@ const std::vector<EmojiFace> kWildAnimals = {
     {0x1F985, "eagle"},      {0x1F989, "owl"},        {0x1F9A9, "flamingo"},  {0x1F99A, "peacock"},
     {0x1F40A, "crocodile"},  {0x1F40D, "snake"},      {0x1F98E, "lizard"},    {0x1F438, "frog"},
     {0x1F995, "long-neck dinosaur"}, {0x1F996, "T-rex"}, {0x1F409, "dragon"}, {0x1F984, "unicorn"},
-    {0x1F417, "boar"},       {0x1F9A3, "mammoth"},    {0x1FACE, "moose"},     {0x1F426, "bird"},
+    {0x1F417, "boar"},       {0x1F422, "turtle"},   {0x1FACE, "moose"},     {0x1F426, "bird"},
     {0x1F9A4, "dodo"},       {0x1F427, "penguin"},    {0x1F40F, "ram"},
 };
 
@@ -107,14 +107,14 @@ const std::vector<EmojiFace> kVehicles = {
     {0x1F6F4, "kick scooter"}, {0x1F3CD, "motorcycle"},    {0x1F6F5, "motor scooter"}, {0x2708, "aeroplane"},
     {0x1F681, "helicopter"},   {0x1F680, "rocket"},        {0x26F5, "sailing boat"},  {0x1F6A2, "ship"},
     {0x1F6A4, "speedboat"},    {0x1F6F6, "canoe"},         {0x1F6A1, "cable car"},    {0x1F6F8, "flying saucer"},
-    {0x1F3CE, "racing car"},   {0x1F69B, "lorry"},         {0x1F699, "jeep"}, {0x1F6FA, "auto rickshaw"},
+    {0x1F3CE, "racing car"},   {0x1F6F7, "sled"},         {0x1F69C, "tractor"}, {0x1F6FA, "auto rickshaw"},
     {0x1F6A5, "traffic light"}, {0x1FA82, "parachute"},
 };
 
 const std::vector<EmojiFace> kFeelings = {
     {0x1F600, "happy"},    {0x1F622, "sad"},       {0x1F621, "angry"},     {0x1F62E, "surprised"},
     {0x1F634, "sleepy"},   {0x1F92A, "silly"},     {0x1F60D, "in love"},   {0x1F60E, "cool"},
-    {0x1F602, "laughing"}, {0x1F628, "scared"},    {0x1F922, "sick"},      {0x1F60B, "yummy"},
+    {0x1F602, "laughing"}, {0x1F628, "scared"},    {0x1F922, "sick"},      {0x1F92B, "shush"},
     {0x1F976, "cold"},     {0x1F973, "party"},     {0x1F914, "thinking"},  {0x1F607, "angel"},
     {0x1F917, "hugging"},  {0x1F929, "star-struck"}, {0x1F971, "yawning"},
 };
@@ -144,7 +144,7 @@ const std::vector<EmojiFace> kFood = {
 const std::vector<EmojiFace> kMusicAndParty = {
     {0x1F388, "balloon"},     {0x1F381, "present"},     {0x1F382, "birthday cake"}, {0x1F389, "party popper"},
     {0x1F38A, "confetti ball"}, {0x1F380, "ribbon"},    {0x1F386, "fireworks"},     {0x1F383, "pumpkin lantern"},
-    {0x1F384, "Christmas tree"}, {0x1FAA9, "mirror ball"}, {0x1F3B8, "guitar"},     {0x1F3BB, "violin"},
+    {0x1F384, "Christmas tree"}, {0x1FAA9, "mirror ball"}, {0x1F3B8, "guitar"},     {0x1F36C, "sweet"},
     {0x1F3BA, "trumpet"},     {0x1F3B7, "saxophone"},   {0x1F941, "drum"},          {0x1F3B9, "keyboard"},
     {0x1FA95, "banjo"},       {0x1FA97, "accordion"},   {0x1FA98, "long drum"},     {0x1FA87, "maracas"},
     {0x1FA88, "flute"},       {0x1F3A4, "microphone"},  {0x1F3A7, "headphones"},    {0x1F3B5, "musical note"},
@@ -222,7 +222,7 @@ const std::vector<ShapeFace>& shapeFaces() {
         {ShapeKind::Diamond, "diamond", Colour::hex(0x17B3B0)},
         {ShapeKind::Pentagon, "pentagon", Colour::hex(0xA4C93A)},
         {ShapeKind::Hexagon, "hexagon", Colour::hex(0xD9A21B)},
-        {ShapeKind::Octagon, "octagon", Colour::hex(0xC8342D)},
+        {ShapeKind::Octagon, "octagon", Colour::hex(0x243A73)},
         {ShapeKind::Crescent, "moon", Colour::hex(0xF2D43D)},
         {ShapeKind::Semicircle, "half circle", Colour::hex(0x4B55C8)},
         {ShapeKind::Trapezoid, "trapezium", Colour::hex(0x9C6B3E)},
