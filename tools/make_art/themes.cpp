@@ -61,9 +61,9 @@ const std::vector<EmojiFace> kClothes = {
 
 const std::vector<EmojiFace> kSports = {
     {0x26BD, "football"},     {0x1F3C0, "basketball"},  {0x1F3C8, "rugby football"}, {0x26BE, "baseball"},
-    {0x1F3BE, "tennis"},      {0x1F3D0, "volleyball"},  {0x1F3D3, "ping pong"},      {0x1F94B, "karate suit"},
+    {0x1F3BE, "tennis"},      {0x1F3B3, "bowling"},  {0x1F3D3, "ping pong"},      {0x1F94B, "karate suit"},
     {0x1F3D2, "ice hockey"},  {0x26F3, "golf flag"},    {0x1F94A, "boxing glove"},   {0x1F945, "goal net"},
-    {0x1F3BF, "skis"},        {0x26F8, "ice skate"},    {0x1F94C, "curling stone"},  {0x1F3A3, "fishing pole"},
+    {0x1F6F9, "skateboard"},        {0x1F3BD, "running shirt"},    {0x1F94C, "curling stone"},  {0x1F3A3, "fishing pole"},
     {0x1F93F, "diving mask"}, {0x1F6FC, "roller skate"}, {0x1F3C6, "trophy"},        {0x1F3C5, "medal"},
     {0x1F3F9, "bow and arrow"}, {0x1F94F, "flying disc"},
 };
@@ -124,7 +124,7 @@ const std::vector<EmojiFace> kGarden = {
     {0x1FABB, "hyacinth"},       {0x1F344, "mushroom"},    {0x1F331, "seedling"},      {0x1F340, "four-leaf clover"},
     {0x1F335, "cactus"},      {0x1F333, "tree"},        {0x1F334, "palm tree"},     {0x1F341, "maple leaf"},
     {0x1FAB4, "potted plant"}, {0x1F41C, "ant"},        {0x1F41D, "bee"},           {0x1F41E, "ladybird"},
-    {0x1F98B, "butterfly"},   {0x1F41B, "caterpillar"}, {0x1F40C, "snail"},         {0x1F997, "cricket"},
+    {0x1F98B, "butterfly"},   {0x1F41B, "caterpillar"}, {0x1F40C, "snail"},         {0x1F994, "hedgehog"},
     {0x1FAB1, "worm"},        {0x1F332, "fir tree"},
 };
 
@@ -136,7 +136,7 @@ const std::vector<EmojiFace> kFood = {
     {0x1F366, "ice cream"},  {0x1F36F, "honey"},       {0x1F95B, "milk"},        {0x1F37C, "baby bottle"},
     {0x1F35E, "bread"},      {0x1F950, "croissant"},   {0x1F968, "pretzel"},     {0x1F95E, "pancakes"},
     {0x1F9C7, "waffle"},     {0x1F9C0, "cheese"},      {0x1F36E, "pudding"},     {0x1F373, "fried egg"},
-    {0x1F356, "meat on bone"}, {0x1F357, "chicken leg"}, {0x1F955, "carrot"},    {0x1F33D, "corn"},
+    {0x1F349, "watermelon"}, {0x1F357, "chicken leg"}, {0x1F955, "carrot"},    {0x1F33D, "corn"},
     {0x1F966, "broccoli"},   {0x1F954, "potato"},      {0x1F346, "aubergine"},   {0x1FAD1, "pepper"},
     {0x1F957, "salad"},      {0x1F9C3, "juice box"},
 };
