@@ -46,6 +46,8 @@ public:
     void showCardFace(ui::Picture& cell);
     void showCardBack(ui::Picture& cell);
     void hideAllCells();
+    // A card leaves the board: the cell hides and lets its picture go.
+    void hideCell(ui::Picture& cell);
     int boardSize();
     GameKind gameKind();
 

@@ -45,7 +45,8 @@ CardLibrary::CardLibrary(CardLibrary&& other) noexcept
     : archive_(std::exchange(other.archive_, nullptr)),
       file_(std::move(other.file_)),
       sourceName_(std::move(other.sourceName_)),
-      whyClosed_(std::move(other.whyClosed_))
+      whyClosed_(std::move(other.whyClosed_)),
+      pool_(other.pool_)
 {
 }
 
@@ -57,6 +58,7 @@ CardLibrary& CardLibrary::operator=(CardLibrary&& other) noexcept
         file_ = std::move(other.file_);
         sourceName_ = std::move(other.sourceName_);
         whyClosed_ = std::move(other.whyClosed_);
+        pool_ = other.pool_;
     }
     return *this;
 }
@@ -84,7 +86,7 @@ void CardLibrary::close()
 
 GraphicPtr CardLibrary::loadPicture(int id) const
 {
-    return std::make_shared<const Graphic>(decodeGif(readPicture(id), kCardPictureLimits, sourceName_, id));
+    return pool_->share(decodeGif(readPicture(id), kCardPictureLimits, sourceName_, id));
 }
 
 std::vector<std::uint8_t> CardLibrary::readPicture(int id) const

@@ -33,7 +33,8 @@ public:
     void close();
 
     // The picture with that id, decoded; an error naming the pack and the id
-    // when the pack is closed, lacks it, or holds it damaged.
+    // when the pack is closed, lacks it, or holds it damaged. While an equal
+    // picture of this library is alive, that one is returned (GraphicPool).
     GraphicPtr loadPicture(int id) const;
     // Decodes every picture from firstId to lastId, keeping none of them; the
     // first one that cannot be loaded raises its error.
@@ -47,6 +48,7 @@ private:
     std::filesystem::path file_;
     std::string sourceName_;
     std::string whyClosed_;
+    std::shared_ptr<GraphicPool> pool_ = std::make_shared<GraphicPool>();
 };
 
 // The backing pack holds one picture per backing number, 101 to 150.

@@ -59,7 +59,16 @@ void TForm1::hideAllCells()
 {
     for (const BoardGeometry& board : boards())
         for (int k = 1; k <= board.cells; ++k)
-            get<ui::Picture>(board.cellName(k)).setVisible(false);
+            hideCell(get<ui::Picture>(board.cellName(k)));
+}
+
+void TForm1::hideCell(ui::Picture& cell)
+{
+    // A hidden cell is shown again only by a deal, which loads its backing
+    // afresh: keeping the picture would hold memory (and, on the screen, a
+    // texture) for nothing.
+    cell.setVisible(false);
+    cell.setGraphic(nullptr);
 }
 
 } // namespace tg

@@ -67,7 +67,7 @@ void TForm1::evaluateTurn()
     const auto removeSet = [&](int firstSlot, int cards) {
         playMatchSound();
         for (int slot = firstSlot; slot < firstSlot + cards; ++slot)
-            pickedCard(slot).setVisible(false);
+            hideCell(pickedCard(slot));
         if (++setsMatched == toClear)
             boardComplete = true;
     };

@@ -3,9 +3,12 @@
 // animated GIF. Frames are whole canvases with disposal already applied, so a
 // renderer only ever copies the current frame.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tg {
@@ -35,5 +38,23 @@ struct Graphic {
 };
 
 using GraphicPtr = std::shared_ptr<const Graphic>;
+
+// Equal pictures held at once share one copy: a backing decoded for each of
+// the 36 cells of a board, or a face on both cards of a pair, is kept once
+// (and drawn from one texture) instead of once a card. A picture is still
+// decoded at every load; a fresh one equal to a live one (same source, id,
+// name and pixels) is dropped for it. The pool holds no picture itself: the
+// last holder's release frees it. Safe from any thread.
+class GraphicPool {
+public:
+    GraphicPtr share(Graphic fresh);
+    // Pictures alive that were handed out by share.
+    std::size_t liveCount() const;
+
+private:
+    using Key = std::tuple<std::string, int, std::string>;
+    mutable std::mutex mutex_;
+    mutable std::multimap<Key, std::weak_ptr<const Graphic>> live_;
+};
 
 } // namespace tg
