@@ -8,5 +8,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS=OFF -DTG_BUILD_BENCH=OFF
 cmake --build "$root/build" -j"$(nproc)"
-cmake --install "$root/build" --prefix "$root/install"
+# Stripped: its debug information would make the program six times as large.
+cmake --install "$root/build" --prefix "$root/install" --strip
 exec "$root/install/tilegrove"
