@@ -12,6 +12,9 @@ packages=(
   xvfb xauth openbox xdotool
   libsystemd-dev libx11-dev libxss-dev
   x11-xserver-utils x11-utils dbus python3-dbusmock
+  # The keyboard lockdown on Wayland, and its tests under gnome-shell, sway and weston.
+  libwayland-dev wayland-protocols libxkbcommon-dev
+  mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
 )
 
 missing=()

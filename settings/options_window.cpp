@@ -21,6 +21,25 @@ void frameInfoPanel(ui::Panel& base, const ui::Panel& panel)
     base.setSize({base.width(), panel.height() + 2});
 }
 
+// What the parent is told next to the Keyboard switch while it is Off and the lockdown is not in force.
+const char* lockdownWarning(KeyLockdown state)
+{
+    switch (state) {
+    case KeyLockdown::Refused:
+        return "The keyboard is not locked now: the desktop refused to keep its own key combinations away from the game, "
+               "or took them back (on GNOME with Super+Escape). A child can use them to leave the game. See Help.";
+    case KeyLockdown::NotOffered:
+        return "The keyboard cannot be fully locked on this desktop: it does not let a game keep its own key "
+               "combinations away, so a child can still use them to leave the game.";
+    case KeyLockdown::FocusLost:
+        return "The keyboard lock was broken: while a child played, a key combination or another program took the "
+               "game out of the way. The game came back where the desktop allowed it.";
+    case KeyLockdown::InForce:
+        break;
+    }
+    return "";
+}
+
 void setFontColor(ui::Control& control, ui::Color color)
 {
     ui::Font font = control.font();
@@ -54,6 +73,8 @@ ui::HandlerTable TForm2::handlers()
     };
     ui::HandlerTable table{
         {"FormShow", notify(&TForm2::FormShow)},
+        {"FormHide", notify(&TForm2::FormHide)},
+        {"tmrLockdownTimer", notify(&TForm2::tmrLockdownTimer)},
         {"lblCCClick", notify(&TForm2::lblCCClick)},
         {"lblReqClick", notify(&TForm2::lblReqClick)},
         {"lblReportClick", notify(&TForm2::lblReportClick)},
@@ -86,6 +107,28 @@ void TForm2::FormShow(ui::Control&)
     auto& about = get<ui::Panel>("pnlAbout");
     frameInfoPanel(get<ui::Panel>("pnlBase"), about);
     about.setVisible(true);
+    showLockdownWarning();
+    get<ui::Timer>("tmrLockdown").setEnabled(true);
+}
+
+void TForm2::FormHide(ui::Control&)
+{
+    get<ui::Timer>("tmrLockdown").setEnabled(false);
+    systemKeys_.lockdownReported();
+}
+
+void TForm2::tmrLockdownTimer(ui::Control&)
+{
+    showLockdownWarning();
+}
+
+void TForm2::showLockdownWarning()
+{
+    auto& warning = get<ui::Label>("lblLockdownWarning");
+    const KeyLockdown state = get<ui::RadioButton>("rbKeyBoardOff").checked() ? systemKeys_.lockdown() : KeyLockdown::InForce;
+    if (state != KeyLockdown::InForce)
+        warning.setCaption(lockdownWarning(state));
+    warning.setVisible(state != KeyLockdown::InForce);
 }
 
 void TForm2::showInfoPanel(ui::Panel& panel)
@@ -118,12 +161,14 @@ void TForm2::rbKeyBoardOnClick(ui::Control&)
 {
     systemKeys_.setSystemKeysLocked(false);
     get<ui::Label>("lblWarningKeyboard").setVisible(true);
+    showLockdownWarning();
 }
 
 void TForm2::rbKeyBoardOffClick(ui::Control&)
 {
     systemKeys_.setSystemKeysLocked(true);
     get<ui::Label>("lblWarningKeyboard").setVisible(false);
+    showLockdownWarning();
 }
 
 void TForm2::rbHSOnMouseDown(ui::Control&, ui::MouseButton, ui::Point)

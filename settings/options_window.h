@@ -23,6 +23,7 @@ public:
     void loadOptionSettings();
 
     void FormShow(ui::Control& sender);
+    void FormHide(ui::Control& sender);
     // Shows one information panel in pnlBase, framed, and marks its link as selected.
     void showInfoPanel(ui::Panel& panel);
     void lblCCClick(ui::Control& sender);
@@ -30,6 +31,8 @@ public:
     void lblReportClick(ui::Control& sender);
     void rbKeyBoardOnClick(ui::Control& sender);
     void rbKeyBoardOffClick(ui::Control& sender);
+    // While the window shows, the lockdown warning follows what the desktop says.
+    void tmrLockdownTimer(ui::Control& sender);
     void rbHSOnMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
     void rbHSOffMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
     void imgDelHSMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
@@ -54,6 +57,9 @@ private:
     // Hover highlighting (feedback/hover.cpp).
     ui::HandlerTable moveHandlers();
     void showBuildDetails();
+    // lblLockdownWarning: shown while the keyboard is Off and the desktop does
+    // not keep its key combinations from the game, saying why in plain words.
+    void showLockdownWarning();
 
     TForm1& main_;
     SettingsStore& store_;

@@ -112,6 +112,8 @@ public:
     const std::vector<std::string>& soundsPlayed() const { return sound_.played; }
     // Every request to lock (true) or unlock (false) the system's key combinations, in order.
     const RecordingSystemKeys& systemKeys() const { return *systemKeys_; }
+    // The same, to set what the desktop answers about the lockdown (`answer`).
+    RecordingSystemKeys& systemKeys() { return *systemKeys_; }
     // Every document the program asked to open (unless HarnessOptions::shell replaced the recorder).
     RecordingShell& shell() { return *shell_; }
     std::uint64_t now() const { return clock_.monotonicMs(); }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphic.h"
+#include "platform/sdl/keyboard_lockdown.h"
 #include "platform/sdl/x11_screen_saver.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -68,6 +69,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // While the keyboard is grabbed, alt+Tab must not leave the game either.
     SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    const WaylandDesktop waylandDesktop = chooseVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("The display could not be opened: ") + SDL_GetError());
     // With no display SDL falls back to drawing nowhere; a game nobody can see must not run on.
@@ -91,6 +93,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
                                ui::Application::screenSize.height, flags);
     if (!window_)
         throw Error(std::string("The game window could not be created: ") + SDL_GetError());
+    lockdown_ = std::make_unique<KeyboardLockdown>(window_, waylandDesktop);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_)
         throw Error(std::string("The game window cannot be drawn: ") + SDL_GetError());
@@ -118,6 +121,8 @@ SdlBackend::~SdlBackend()
             SDL_DestroyTexture(glyph);
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
+    // The lockdown's Wayland objects live on SDL's connection.
+    lockdown_.reset();
     if (window_)
         SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -190,8 +195,12 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
                 return std::nullopt;
             minimizeRequested_ = true;
             return message(ui::MessageKind::Minimize);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            lockdown_->focusGained();
+            return std::nullopt;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (keyboardLocked_)
+            lockdown_->focusLost();
+            if (lockdown_->locked())
                 takeFocusBack();
             return std::nullopt;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -313,9 +322,17 @@ void SdlBackend::setSuspendAllowed(bool allowed)
 
 void SdlBackend::setKeyboardLocked(bool locked)
 {
-    keyboardLocked_ = locked;
-    // SDL holds the grab while the window has the focus and takes it again when the focus comes back.
-    SDL_SetWindowKeyboardGrab(window_, locked ? SDL_TRUE : SDL_FALSE);
+    lockdown_->setLocked(locked);
+}
+
+KeyLockdown SdlBackend::keyboardLockdown()
+{
+    return lockdown_->state();
+}
+
+void SdlBackend::keyboardLockdownReported()
+{
+    lockdown_->reported();
 }
 
 void SdlBackend::takeFocusBack()

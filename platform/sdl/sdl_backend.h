@@ -37,6 +37,7 @@ class Window;
 namespace tg {
 
 struct Graphic;
+class KeyboardLockdown;
 
 class SdlBackend : public ui::Backend {
 public:
@@ -56,11 +57,15 @@ public:
     void setScreenSaverAllowed(bool allowed) override;
     void setSuspendAllowed(bool allowed) override;
 
-    // The keyboard lockdown: the window grabs the keyboard, so the desktop's
-    // own key combinations reach the game instead, and takes the focus back
-    // whenever it loses it. The grab belongs to the display connection and
-    // ends with the process, however it ends.
+    // The keyboard lockdown (keyboard_lockdown.h): the window grabs the
+    // keyboard, or on Wayland inhibits the compositor's shortcuts, so the
+    // desktop's own key combinations reach the game instead, and takes the
+    // focus back whenever it loses it. Both belong to the display connection
+    // and end with the process, however it ends.
     void setKeyboardLocked(bool locked);
+    // Whether the desktop holds its key combinations back for the game, as the desktop says.
+    KeyLockdown keyboardLockdown();
+    void keyboardLockdownReported();
 
     // Writes the whole frame as last presented, at the window's own size, to a BMP file.
     void saveScreenshot(const std::filesystem::path& file);
@@ -113,7 +118,7 @@ private:
     // A wake-up is owed to the loop: the flag holds it even if its event is lost.
     std::uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakePending_ = false;
-    bool keyboardLocked_ = false;
+    std::unique_ptr<KeyboardLockdown> lockdown_;
     // A minimise the desktop made, asked of the active window; undone unless
     // the window's standard handling minimises it in turn.
     bool minimizeRequested_ = false;
@@ -127,6 +132,8 @@ class SdlSystemKeys : public SystemKeys {
 public:
     explicit SdlSystemKeys(SdlBackend& backend) : backend_(backend) {}
     void setSystemKeysLocked(bool locked) override { backend_.setKeyboardLocked(locked); }
+    KeyLockdown lockdown() override { return backend_.keyboardLockdown(); }
+    void lockdownReported() override { backend_.keyboardLockdownReported(); }
 
 private:
     SdlBackend& backend_;

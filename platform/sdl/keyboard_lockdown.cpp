@@ -1,0 +1,241 @@
+#include "platform/sdl/keyboard_lockdown.h"
+
+#include "platform/error.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <wayland-client.h>
+
+#include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace tg {
+
+namespace {
+
+struct Globals {
+    bool gnome = false;
+};
+
+void noteGlobal(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t)
+{
+    // gtk_shell1 is mutter's own: no other compositor offers it.
+    if (std::strcmp(interface, "gtk_shell1") == 0)
+        static_cast<Globals*>(data)->gnome = true;
+}
+
+void ignoreGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+
+const wl_registry_listener probeListener{noteGlobal, ignoreGlobalRemoved};
+
+bool set(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
+WaylandDesktop chooseVideoDriver()
+{
+    WaylandDesktop desktop;
+    // Without WAYLAND_DISPLAY libwayland would try "wayland-0", which is not this session's.
+    if (!set("WAYLAND_DISPLAY"))
+        return desktop;
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return desktop;
+    Globals globals;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &probeListener, &globals);
+    desktop.present = wl_display_roundtrip(display) >= 0;
+    desktop.gnome = desktop.present && globals.gnome;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    if (!desktop.present || set("SDL_VIDEODRIVER"))
+        return desktop;
+    // GNOME grants an Xwayland client's grab without asking; natively it asks
+    // the user first. Elsewhere only the native driver can inhibit shortcuts.
+    const bool xwayland = desktop.gnome && set("DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, xwayland ? "x11" : "wayland,x11");
+    // SDL's Wayland driver has no window framebuffer of its own: the game's
+    // drawing surface there can only be the one SDL keeps in a texture.
+    if (!xwayland)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
+    return desktop;
+}
+
+struct KeyboardLockdown::Wayland {
+    wl_display* display = nullptr;
+    wl_surface* surface = nullptr;
+    wl_registry* registry = nullptr;
+    wl_seat* seat = nullptr;
+    zwp_keyboard_shortcuts_inhibit_manager_v1* manager = nullptr;
+    zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
+    // The compositor's last word on the inhibitor: it holds the shortcuts back now.
+    bool active = false;
+
+    ~Wayland()
+    {
+        release();
+        if (manager)
+            zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(manager);
+        if (seat)
+            wl_seat_destroy(seat);
+        if (registry)
+            wl_registry_destroy(registry);
+        wl_display_flush(display);
+    }
+
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
+    {
+        auto& self = *static_cast<Wayland*>(data);
+        if (!self.seat && std::strcmp(interface, wl_seat_interface.name) == 0)
+            self.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        else if (!self.manager && std::strcmp(interface, zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) == 0)
+            self.manager = static_cast<zwp_keyboard_shortcuts_inhibit_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1));
+    }
+    static void onActive(void* data, zwp_keyboard_shortcuts_inhibitor_v1*) { static_cast<Wayland*>(data)->active = true; }
+    static void onInactive(void* data, zwp_keyboard_shortcuts_inhibitor_v1*) { static_cast<Wayland*>(data)->active = false; }
+
+    // A new inhibitor in place of the old: the compositor answers each one afresh.
+    void request()
+    {
+        static const zwp_keyboard_shortcuts_inhibitor_v1_listener listener{&Wayland::onActive, &Wayland::onInactive};
+        release();
+        inhibitor = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(manager, surface, seat);
+        zwp_keyboard_shortcuts_inhibitor_v1_add_listener(inhibitor, &listener, this);
+        // A compositor that decides at once (sway) has answered after one round trip; one that asks the user answers later.
+        wl_display_roundtrip(display);
+    }
+
+    void release()
+    {
+        active = false;
+        if (!inhibitor)
+            return;
+        zwp_keyboard_shortcuts_inhibitor_v1_destroy(inhibitor);
+        inhibitor = nullptr;
+        wl_display_flush(display);
+    }
+};
+
+KeyboardLockdown::KeyboardLockdown(SDL_Window* window, WaylandDesktop desktop) : window_(window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    // Drivers that draw nowhere (offscreen, dummy) have no display to ask: nothing is offered there.
+    if (!SDL_GetWindowWMInfo(window, &info))
+        return;
+    if (info.subsystem == SDL_SYSWM_X11) {
+        // An Xwayland client's grab holds only where the compositor honours it: GNOME's does.
+        mode_ = !desktop.present ? Mode::X11 : desktop.gnome ? Mode::XwaylandGranted : Mode::XwaylandRefused;
+    } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
+        static const wl_registry_listener listener{&Wayland::global, ignoreGlobalRemoved};
+        wayland_ = std::make_unique<Wayland>();
+        wayland_->display = info.info.wl.display;
+        wayland_->surface = info.info.wl.surface;
+        wayland_->registry = wl_display_get_registry(wayland_->display);
+        wl_registry_add_listener(wayland_->registry, &listener, wayland_.get());
+        if (wl_display_roundtrip(wayland_->display) < 0)
+            throw Error("The Wayland compositor did not answer the keyboard lockdown's question for its globals");
+        mode_ = wayland_->manager && wayland_->seat ? Mode::WaylandInhibitor : Mode::Unsupported;
+    }
+}
+
+KeyboardLockdown::~KeyboardLockdown() = default;
+
+void KeyboardLockdown::setLocked(bool locked)
+{
+    locked_ = locked;
+    focusLost_ = false;
+    if (mode_ == Mode::WaylandInhibitor) {
+        if (locked)
+            wayland_->request();
+        else
+            wayland_->release();
+        return;
+    }
+    // SDL holds its grab while the window has the focus and takes it again when the focus comes back.
+    SDL_SetWindowKeyboardGrab(window_, locked ? SDL_TRUE : SDL_FALSE);
+    x11Grabbed_ = false;
+    if (locked && focused_)
+        grabX11();
+}
+
+void KeyboardLockdown::focusGained()
+{
+    focused_ = true;
+    if (!locked_)
+        return;
+    if (mode_ == Mode::WaylandInhibitor)
+        wayland_->request();
+    else if (mode_ != Mode::Unsupported)
+        grabX11();
+}
+
+void KeyboardLockdown::focusLost()
+{
+    focused_ = false;
+    x11Grabbed_ = false;
+    if (locked_)
+        focusLost_ = true;
+}
+
+void KeyboardLockdown::grabX11()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    if (mode_ == Mode::XwaylandGranted) {
+        // mutter lets an Xwayland grab hold the shortcuts back only for a
+        // window that has said it may grab; the grab must come after it, so
+        // SDL's own grab (taken when the window was mapped) is taken again.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xwindow;
+        event.xclient.message_type = XInternAtom(display, "_XWAYLAND_MAY_GRAB_KEYBOARD", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XUngrabKeyboard(display, CurrentTime);
+    }
+    // The same grab SDL takes; asked again here because SDL does not say whether the server gave it.
+    x11Grabbed_ = XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    XFlush(display);
+}
+
+KeyLockdown KeyboardLockdown::state()
+{
+    bool holds = false;
+    switch (mode_) {
+    case Mode::Unsupported:
+    case Mode::XwaylandRefused:
+        return KeyLockdown::NotOffered;
+    case Mode::WaylandInhibitor:
+        holds = wayland_->active;
+        break;
+    case Mode::X11:
+    case Mode::XwaylandGranted:
+        holds = x11Grabbed_;
+        break;
+    }
+    if (!holds)
+        return KeyLockdown::Refused;
+    return focusLost_ ? KeyLockdown::FocusLost : KeyLockdown::InForce;
+}
+
+void KeyboardLockdown::reported()
+{
+    focusLost_ = false;
+}
+
+} // namespace tg

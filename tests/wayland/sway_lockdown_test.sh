@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The keyboard lockdown under sway, run headless as user nobody (sway refuses
+# root), with keys and clicks from one virtual keyboard and pointer that live
+# for the whole test. The game picks SDL's Wayland driver there, and its
+# lockdown is a shortcuts inhibitor that sway grants at once. With the
+# keyboard Off, alt+Tab, super+2, super+f and the kill binding leave the game
+# focused and full screen on its workspace, and the Options window shows no
+# warning; with the keyboard On each of them reaches sway (the kill binding
+# ends the game through its shutdown). As an Xwayland client on sway the game
+# cannot hold sway's keys, and its Options window says so.
+# Usage: sway_lockdown_test.sh BUILD_DIR SCREENSHOT_CHECK VIRTUAL_INPUT
+set -euo pipefail
+build=$1
+checker=$2
+input=$3
+width=1280
+height=1024
+source "$(dirname "$0")/wayland_session.sh"
+
+# --- sway, as nobody, with bindings to test against ---------------------------------
+sway_rt=$work/sway-rt
+mkdir -m 700 "$sway_rt" "$work/sway-home"
+chown 65534:65534 "$sway_rt" "$work/sway-home"
+cat >"$work/sway.conf" <<CONF
+output HEADLESS-1 resolution ${width}x${height}
+bindsym Mod4+1 workspace 1
+bindsym Mod4+2 workspace 2
+bindsym Mod4+q kill
+bindsym Mod1+Tab focus next
+bindsym Mod4+f fullscreen toggle
+xwayland force
+exec sh -c 'xhost +si:localuser:root >/dev/null && echo "\$DISPLAY" >$sway_rt/display'
+CONF
+chmod 644 "$work/sway.conf"
+env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$sway_rt" HOME="$work/sway-home" WLR_BACKENDS=headless \
+  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  setpriv --reuid=65534 --regid=65534 --clear-groups sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+wait_for "sway did not start" compgen -G "$sway_rt/sway-ipc.*.sock"
+wait_for "sway's Wayland socket did not appear" compgen -G "$sway_rt/wayland-*[0-9]"
+export SWAYSOCK
+SWAYSOCK=$(compgen -G "$sway_rt/sway-ipc.*.sock")
+export WAYLAND_DISPLAY
+WAYLAND_DISPLAY=$(compgen -G "$sway_rt/wayland-*[0-9]" | head -1)
+# The game and the test's own clients run as root, with a runtime folder of their own.
+export XDG_RUNTIME_DIR=$work/root-rt
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY
+
+# sway_state: "focused=F fullscreen=S workspace=W current=C" of the game's
+# window (native: app_id tilegrove; Xwayland: class Tilegrove), C the focused workspace.
+sway_state() {
+  swaymsg -r -t get_tree | python3 -c '
+import json, sys
+tree = json.load(sys.stdin)
+found = []
+current = None
+def walk(node, workspace):
+    global current
+    if node.get("type") == "workspace":
+        workspace = node.get("name")
+    if node.get("focused"):
+        current = workspace
+    props = node.get("window_properties") or {}
+    if node.get("app_id") == "tilegrove" or props.get("class") == "Tilegrove":
+        found.append((node, workspace))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child, workspace)
+walk(tree, None)
+if not found:
+    print("no game window")
+else:
+    node, workspace = found[0]
+    print("focused=%d fullscreen=%d workspace=%s current=%s" % (node.get("focused"), node.get("fullscreen_mode"), workspace, current))
+'
+}
+locked="focused=1 fullscreen=1 workspace=1 current=1"
+game_is_locked() { [ "$(sway_state)" = "$locked" ]; }
+# field N VALUE: the Nth field of the game's state is VALUE.
+field() { [ "$(sway_state | cut -d' ' -f"$1")" = "$2" ]; }
+wait_locked() { wait_for "$1: the game is not focused and full screen on workspace 1 ($(sway_state))" game_is_locked; }
+
+click() {
+  local x y
+  read -r x y < <("$checker" --where "$1" "$width" "$height")
+  type_keys "click $x $y"
+}
+expect_options() {
+  wait_for "the Options window did not open" "$checker" --window TForm2 "$work/shot.bmp" "$width" "$height"
+}
+
+start_keys "$input" "$width" "$height"
+install_game "$build"
+
+# A first start writes the user's settings; then the parental lock is switched off to reach Options.
+start_game
+wait_for "the game did not come up on sway" game_is_locked
+stop_game
+store_settings Lock=0 Keyboard=1
+
+swaymsg workspace 1 >/dev/null
+weston-flower >"$work/flower.log" 2>&1 &
+pids+=($!)
+wait_for "the other window did not appear" sh -c 'swaymsg -t get_tree | grep -q org.freedesktop.weston.flower'
+
+# --- keyboard Off ------------------------------------------------------------------
+start_game
+wait_locked "start"
+for keys in alt+Tab super+2 super+f super+q; do
+  type_keys "$keys"
+  sleep 0.5
+  kill -0 "$program_pid" 2>/dev/null || fail "keyboard Off: $keys ended the game"
+  game_is_locked || fail "keyboard Off: $keys reached sway ($(sway_state))"
+  echo "keyboard Off: $keys held, the game focused and full screen"
+done
+click imgOptions
+expect_options
+warning_absent "$checker" "$width" "$height" || fail "keyboard Off on sway: the Options window warns though sway holds its keys"
+echo "keyboard Off: the Options window shows no lockdown warning"
+click TForm2.imgBack
+stop_game
+
+# --- keyboard On -------------------------------------------------------------------
+store_settings Keyboard=0
+start_game
+wait_locked "keyboard On start"
+type_keys alt+Tab
+wait_for "keyboard On: alt+Tab did not move the focus ($(sway_state))" field 1 focused=0
+echo "keyboard On: alt+Tab moved the focus to the other window"
+swaymsg '[app_id="tilegrove"] focus' >/dev/null
+wait_locked "focus back"
+type_keys super+2
+wait_for "keyboard On: super+2 did not change the workspace ($(sway_state))" field 4 current=2
+echo "keyboard On: super+2 went to workspace 2"
+swaymsg workspace 1 >/dev/null
+wait_locked "back on workspace 1"
+type_keys super+f
+wait_for "keyboard On: super+f did not leave full screen ($(sway_state))" field 2 fullscreen=0
+echo "keyboard On: super+f left full screen"
+swaymsg '[app_id="tilegrove"] fullscreen enable' >/dev/null
+wait_locked "full screen again"
+type_keys super+q
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$program_pid" 2>/dev/null && fail "keyboard On: the kill binding did not end the game"
+code=0
+wait "$program_pid" || code=$?
+[ "$code" -eq 0 ] || fail "keyboard On: the kill binding ended the game with exit code $code"
+echo "keyboard On: the kill binding ended the game with exit code 0"
+
+# --- Xwayland on sway: the keys cannot be held, and the parent is told ----------------
+store_settings Keyboard=1
+wait_for "sway's Xwayland did not start" test -s "$sway_rt/display"
+DISPLAY=$(cat "$sway_rt/display") SDL_VIDEODRIVER=x11 start_game
+wait_for "the game did not come up on sway's Xwayland ($(sway_state))" game_is_locked
+click imgOptions
+expect_options
+wait_for "Xwayland on sway: the Options window does not warn that the keys cannot be held" \
+  warning_shows "$checker" "$width" "$height"
+echo "Xwayland on sway: the Options window shows the warning"
+stop_game
+echo "PASS: on sway the locked game held alt+Tab, super+2, super+f and the kill binding; with the keyboard On they reached sway; on Xwayland the parent is told"

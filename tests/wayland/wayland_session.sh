@@ -1,0 +1,80 @@
+# Sourced by the Wayland lockdown tests: a temporary work folder, the game
+# installed there, a compositor run headless with its own runtime folder and
+# buses, and everything started from here killed and removed on exit.
+work=$(mktemp -d)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do echo "--- $log"; tail -20 "$log"; done
+  exit 1
+}
+
+# install_game BUILD_DIR: the installation the tests start, and a settings folder.
+install_game() {
+  cmake --install "$1" --prefix "$work/install" >"$work/install.log"
+  export XDG_CONFIG_HOME=$work/config
+}
+
+# store_settings NAME=VALUE...: a first start of the game has written the
+# user's settings; these are stored over them.
+store_settings() {
+  local pair
+  for pair in "$@"; do
+    "$work/install/tgstore" set 'Software\Vantorel\Tilegrove' "${pair%%=*}" dword "${pair#*=}"
+  done
+}
+
+# start_game: the installed game in the background (program_pid), with SIGINT
+# as a desktop starts it. TILEGROVE_SCREENSHOT writes its frames to $work/shot.bmp.
+start_game() {
+  set -m
+  TILEGROVE_SCREENSHOT=$work/shot.bmp "$work/install/tilegrove" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  set +m
+}
+
+# stop_game: ends the game with SIGTERM and expects its shutdown's exit code 0.
+stop_game() {
+  kill -TERM "$program_pid" 2>/dev/null || true
+  local code=0
+  wait "$program_pid" || code=$?
+  [ "$code" -eq 0 ] || fail "the game ended with exit code $code"
+}
+
+# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 10 seconds.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "$what"
+}
+
+# warning_shows CHECKER WIDTH HEIGHT: the last frame shows text in the Options
+# window's lockdown warning (black text on the window's colour).
+warning_shows() {
+  "$1" --colour TForm2.lblLockdownWarning 0 0 0 "$work/shot.bmp" "$2" "$3"
+}
+warning_absent() {
+  ! "$1" --colour TForm2.lblLockdownWarning 0 0 0 "$work/shot.bmp" "$2" "$3"
+}
+
+# The keys process: one line per combination, "ok" back after each.
+start_keys() {
+  coproc KEYS { "$@" 2>"$work/keys.log"; }
+  pids+=("$KEYS_PID")
+}
+type_keys() {
+  local reply
+  echo "$1" >&"${KEYS[1]}"
+  read -r -t 10 reply <&"${KEYS[0]}" || fail "the keys process did not answer for $1"
+  [ "$reply" = ok ] || fail "the keys process answered '$reply' for $1"
+}
