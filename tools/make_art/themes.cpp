@@ -82,7 +82,7 @@ const std::vector<EmojiFace> kSea = {
     {0x1F433, "whale"},        {0x1F42C, "dolphin"},    {0x1F419, "octopus"},   {0x1F991, "squid"},
     {0x1F980, "crab"},         {0x1F99E, "lobster"},    {0x1F990, "shrimp"},    {0x1F9AA, "oyster"},
     {0x1F9AD, "seal"},         {0x1FABC, "jellyfish"},  {0x1FAB8, "coral"},     {0x1F41A, "shell"},
-    {0x1F422, "turtle"},       {0x1F9A6, "otter"},
+    {0x1F422, "turtle"},       {0x1F427, "penguin"},
 };
 
 const std::vector<EmojiFace> kWildAnimals = {
