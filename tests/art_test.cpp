@@ -253,23 +253,33 @@ std::vector<Point> picturePixels(const tg::Graphic& face, const Backdrop& backdr
     return pixels;
 }
 
-// The number of separate blobs among the pixels (8-connected).
-int blobCount(const std::vector<Point>& pixels, int width, int height) {
+struct Centre {
+    double x;
+    double y;
+};
+
+// The centre of each separate blob among the pixels (8-connected).
+std::vector<Centre> blobCentres(const std::vector<Point>& pixels, int width, int height) {
     std::vector<int> mark(static_cast<std::size_t>(width * height), 0);
     for (const Point& p : pixels) {
         mark[static_cast<std::size_t>(p.y * width + p.x)] = 1;
     }
-    int blobs = 0;
+    std::vector<Centre> centres;
     for (const Point& start : pixels) {
         if (mark[static_cast<std::size_t>(start.y * width + start.x)] != 1) {
             continue;
         }
-        ++blobs;
+        double sumX = 0.0;
+        double sumY = 0.0;
+        int count = 0;
         std::vector<Point> stack = {start};
         mark[static_cast<std::size_t>(start.y * width + start.x)] = 2;
         while (!stack.empty()) {
             const Point p = stack.back();
             stack.pop_back();
+            sumX += p.x + 0.5;
+            sumY += p.y + 0.5;
+            ++count;
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int x = p.x + dx;
@@ -282,8 +292,22 @@ int blobCount(const std::vector<Point>& pixels, int width, int height) {
                 }
             }
         }
+        centres.push_back({sumX / count, sumY / count});
     }
-    return blobs;
+    return centres;
+}
+
+// The dots grouped into rows (centres within a few pixels of height), top first.
+std::vector<std::vector<Centre>> rowsOf(std::vector<Centre> dots) {
+    std::sort(dots.begin(), dots.end(), [](const Centre& a, const Centre& b) { return a.y < b.y; });
+    std::vector<std::vector<Centre>> rows;
+    for (const Centre& dot : dots) {
+        if (rows.empty() || dot.y - rows.back().front().y > 3.0) {
+            rows.emplace_back();
+        }
+        rows.back().push_back(dot);
+    }
+    return rows;
 }
 
 std::vector<tg::Graphic> decodePack(const fs::path& file, int count) {
@@ -405,7 +429,6 @@ TEST(GeneratedPacks, NumbersShowTheirCountAsCentredDotsUnderALargeNumeral) {
             }
         }
         EXPECT_GE(numeralBottom - numeralTop + 1, kLeastNumeralHeight) << where;
-        EXPECT_EQ(blobCount(dots, face.width, face.height), number) << where;
         ASSERT_FALSE(dots.empty()) << where;
         double x = 0.0;
         double y = 0.0;
@@ -415,6 +438,40 @@ TEST(GeneratedPacks, NumbersShowTheirCountAsCentredDotsUnderALargeNumeral) {
         }
         EXPECT_NEAR(x / double(dots.size()), kCentreX, kDotsCentreTolerance) << where;
         EXPECT_NEAR(y / double(dots.size()), kDotsCentreY, kDotsCentreTolerance) << where;
+
+        const std::vector<Centre> centres = blobCentres(dots, face.width, face.height);
+        if (static_cast<int>(centres.size()) != number) {
+            ADD_FAILURE() << where << " shows " << centres.size() << " dots";
+            continue;
+        }
+        const std::vector<std::vector<Centre>> rows = rowsOf(centres);
+        if (number <= 6) {
+            // A dice pattern fills a square: as wide as it is tall.
+            double left = centres.front().x;
+            double right = left;
+            double top = centres.front().y;
+            double bottom = top;
+            for (const Centre& dot : centres) {
+                left = std::min(left, dot.x);
+                right = std::max(right, dot.x);
+                top = std::min(top, dot.y);
+                bottom = std::max(bottom, dot.y);
+            }
+            EXPECT_NEAR(right - left, bottom - top, 2.0) << where << " is not a dice pattern";
+            EXPECT_LE(rows.size(), 3u) << where << " is not a dice pattern";
+        } else {
+            // Rows of five, the last holding the rest, each centred.
+            EXPECT_EQ(static_cast<int>(rows.size()), (number + 4) / 5) << where << " is not in rows of five";
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                const int expected = row + 1 < rows.size() ? 5 : number - 5 * static_cast<int>(row);
+                EXPECT_EQ(static_cast<int>(rows[row].size()), expected) << where << " row " << row + 1;
+                double rowX = 0.0;
+                for (const Centre& dot : rows[row]) {
+                    rowX += dot.x;
+                }
+                EXPECT_NEAR(rowX / double(rows[row].size()), kCentreX, kDotsCentreTolerance) << where << " row " << row + 1;
+            }
+        }
     }
 }
 
