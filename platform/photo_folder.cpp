@@ -418,10 +418,10 @@ std::shared_ptr<const PhotoFolder> readPhotoFolder(const std::filesystem::path& 
         SDL_TLSCleanup();
     };
     {
-        std::vector<std::jthread> helpers;
-        for (unsigned n = 1; n < std::max(1u, threads); ++n)
-            helpers.emplace_back(work);
-        work();
+        // Threads of its own, which may free SDL's per-thread state as they end; the caller's is not ours to free.
+        std::vector<std::jthread> decoders;
+        for (unsigned n = 0; n < std::max(1u, threads); ++n)
+            decoders.emplace_back(work);
     }
     if (stop.stop_requested())
         return nullptr;
