@@ -4,6 +4,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -59,9 +60,9 @@ int FontLibrary::pixelSize(int height)
     return std::max(1, static_cast<int>(std::lround(height / 1.149)));
 }
 
-TTF_Font* FontLibrary::face(const ui::Font& font)
+TTF_Font* FontLibrary::face(const ui::Font& font, double scale)
 {
-    const int size = pixelSize(font.height);
+    const int size = std::max(1, static_cast<int>(std::lround(pixelSize(font.height) * scale)));
     const auto key = std::make_tuple(size, font.bold, font.underline);
     if (auto found = faces_.find(key); found != faces_.end())
         return found->second;
@@ -74,6 +75,23 @@ TTF_Font* FontLibrary::face(const ui::Font& font)
     TTF_SetFontStyle(face, font.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
     faces_.emplace(key, face);
     return face;
+}
+
+TTF_Font* FontLibrary::fittingFace(const ui::Font& font, double scale, const std::string& text)
+{
+    const double room = std::ceil(measure(font, text).width * scale) + 1;
+    TTF_Font* fitting = face(font, scale);
+    const int scaled = std::max(1, static_cast<int>(std::lround(pixelSize(font.height) * scale)));
+    // Two pixels less is always enough: the rounding differs by well under a pixel a letter.
+    for (int size = scaled; size > 0 && size >= scaled - 2; --size) {
+        fitting = face(font, static_cast<double>(size) / pixelSize(font.height));
+        int width = 0;
+        if (TTF_SizeUTF8(fitting, text.c_str(), &width, nullptr) != 0)
+            throw Error("The text \"" + text + "\" could not be measured: " + TTF_GetError());
+        if (width <= room)
+            break;
+    }
+    return fitting;
 }
 
 const std::vector<unsigned char>& FontLibrary::fileBytes(const std::filesystem::path& file)

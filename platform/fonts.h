@@ -24,7 +24,15 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The opened face for a font; an error naming the font file when it cannot be opened.
-    TTF_Font* face(const ui::Font& font);
+    TTF_Font* face(const ui::Font& font) { return face(font, 1.0); }
+    // The face that draws the font on a screen of this scale: its pixel size
+    // times the scale, so text is rasterised sharp at any screen size.
+    TTF_Font* face(const ui::Font& font, double scale);
+    // The face of that size, or a pixel or two smaller where the text would
+    // come out wider than its measure at scale 1 times the scale: hinting
+    // rounds each letter's advance differently at each size, and a text must
+    // stay within the place the layout measured for it.
+    TTF_Font* fittingFace(const ui::Font& font, double scale, const std::string& text);
     ui::Size measure(const ui::Font& font, std::string_view text);
     // Every family the windows use ("MS Sans Serif", "Arial") is a sans serif of
     // Arial's metrics, so the family does not choose the file.

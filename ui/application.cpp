@@ -44,15 +44,45 @@ void Application::processMessages(const std::function<bool()>& done)
         if (terminated_ || done())
             break;
         askAboutIdleActions();
-        if (dirty_) {
-            dirty_ = false;
-            backend_.present(*this);
-        }
+        damageAnimationFrames();
+        drawDamage();
+        // A deadline passing needs nothing drawn by itself: the timers due and
+        // the animations' new frames damage what they change.
         if (auto event = backend_.waitEvent(deadline))
             dispatch(*event);
-        else
-            invalidate(); // a deadline passed: a timer is due or an animation moves on
     }
+}
+
+void Application::invalidate()
+{
+    everythingDamaged_ = true;
+    damagedRects_.clear();
+}
+
+void Application::invalidate(Rect area)
+{
+    // Beyond this many separate rectangles one full frame costs less than the bookkeeping.
+    constexpr std::size_t rectLimit = 32;
+    area = area.intersected({0, 0, screenSize.width, screenSize.height});
+    if (everythingDamaged_ || area.empty())
+        return;
+    for (const Rect& damaged : damagedRects_)
+        if (damaged.encloses(area))
+            return;
+    std::erase_if(damagedRects_, [&](const Rect& damaged) { return area.encloses(damaged); });
+    if (damagedRects_.size() >= rectLimit)
+        invalidate();
+    else
+        damagedRects_.push_back(area);
+}
+
+void Application::drawDamage()
+{
+    if (!everythingDamaged_ && damagedRects_.empty())
+        return;
+    backend_.present(*this);
+    everythingDamaged_ = false;
+    damagedRects_.clear();
 }
 
 void Application::askAboutIdleActions()
@@ -101,7 +131,6 @@ void Application::messageBox(const std::string& text)
         return;
     MessageBoxWindow box(*this, title_, text);
     box.showModal();
-    invalidate();
 }
 
 void Application::post(std::function<void()> task)
@@ -184,6 +213,15 @@ std::optional<std::uint64_t> Application::nextAnimationFrame()
         if (const auto due = picture->nextFrameDue(); due && (!earliest || *due < *earliest))
             earliest = due;
     return earliest;
+}
+
+void Application::damageAnimationFrames()
+{
+    std::vector<Picture*> pictures;
+    for (Window* window : stacking_)
+        collectAnimations(*window, pictures);
+    for (Picture* picture : pictures)
+        picture->damageIfFrameMoved();
 }
 
 void Application::dispatch(const InputEvent& event)

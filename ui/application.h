@@ -63,7 +63,14 @@ public:
     // the backend's wake-up reaches the loop (a nested loop's as well).
     void post(std::function<void()> task);
 
-    void invalidate() { dirty_ = true; }
+    // The whole canvas is drawn again at the next present (the screen lost what it showed).
+    void invalidate();
+    // A rectangle of the canvas changed and is drawn again at the next present:
+    // the backend redraws only the damaged rectangles, so a change costs what it covers.
+    void invalidate(Rect area);
+    bool everythingDamaged() const { return everythingDamaged_; }
+    // The damaged rectangles, none inside another, clipped to the canvas.
+    const std::vector<Rect>& damagedRects() const { return damagedRects_; }
     void dispatch(const InputEvent& event);
     // Runs every timer whose tick is due; returns the earliest deadline still ahead.
     std::optional<std::uint64_t> runDueTimers();
@@ -82,6 +89,9 @@ private:
     Window* windowAt(Point at) const;
     void dispatchMouse(const InputEvent& event);
     std::optional<std::uint64_t> nextAnimationFrame();
+    // Damages the shown animated pictures whose frame moved on since last drawn.
+    void damageAnimationFrames();
+    void drawDamage();
 
     Backend& backend_;
     const Clock& clock_;
@@ -98,7 +108,8 @@ private:
     MouseButton capturedButton_ = MouseButton::Left;
     bool terminated_ = false;
     bool quitting_ = false;
-    bool dirty_ = true;
+    bool everythingDamaged_ = true;
+    std::vector<Rect> damagedRects_;
     bool shownWindowsChanged_ = true;
     std::optional<bool> screenSaverAllowed_;
     std::optional<bool> suspendAllowed_;

@@ -14,6 +14,8 @@ void Control::setBounds(Rect bounds)
 {
     if (bounds == bounds_)
         return;
+    // Both where it was and where it is now.
+    changed();
     bounds_ = bounds;
     changed();
 }
@@ -109,6 +111,18 @@ Point Control::windowOrigin() const
     return at;
 }
 
+Rect Control::canvasBounds() const
+{
+    const Window* owner = window();
+    if (!owner)
+        return {};
+    const Rect screen = owner->screenBounds();
+    if (owner == this)
+        return screen;
+    const Point origin = windowOrigin();
+    return {screen.left + origin.x, screen.top + origin.y, bounds_.width, bounds_.height};
+}
+
 Control* Control::controlAt(Point local)
 {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
@@ -134,8 +148,14 @@ void Control::click()
 
 void Control::changed()
 {
-    if (Application* app = application())
-        app->invalidate();
+    Application* app = application();
+    if (!app || !isVisual())
+        return;
+    // The control's own visibility does not count: hiding it must clear its place.
+    for (const Control* c = parent_; c; c = c->parent_)
+        if (!c->visible_)
+            return;
+    app->invalidate(canvasBounds());
 }
 
 } // namespace tg::ui

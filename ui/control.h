@@ -79,6 +79,8 @@ public:
     virtual bool isVisual() const { return true; }
     // Position of the control's top-left corner in its window's client area.
     Point windowOrigin() const;
+    // Where the control lies on the application's 800 x 600 canvas (a window: its screen bounds).
+    Rect canvasBounds() const;
     // The deepest visible, enabled control at a point given in this control's coordinates.
     Control* controlAt(Point local);
 
@@ -93,7 +95,8 @@ public:
     virtual void click();
 
 protected:
-    // Something visible changed: the window is drawn again.
+    // Something visible changed: the control's rectangle of the canvas is drawn
+    // again, unless a parent or its window hides it anyway.
     void changed();
 
 private:

@@ -132,6 +132,15 @@ void Picture::restartAnimation()
     animationStart_ = now();
 }
 
+void Picture::damageIfFrameMoved()
+{
+    const std::size_t frame = currentFrame();
+    if (frame == damagedFrame_)
+        return;
+    damagedFrame_ = frame;
+    changed();
+}
+
 // ---- Shape
 
 void Shape::setBrushColor(Color color)
@@ -215,6 +224,8 @@ void PageControl::setActivePage(TabSheet* page)
     if (page == activePage_)
         return;
     activePage_ = page;
+    // The tabs show which page is active.
+    changed();
     for (TabSheet* each : pages())
         each->setVisible(each == page);
     if (onChange)

@@ -72,11 +72,15 @@ public:
     std::size_t currentFrame() const;
     std::optional<std::uint64_t> nextFrameDue() const;
     void restartAnimation();
+    // Damages the picture when the frame showing now is not the one it was
+    // last damaged for: the loop asks before each present.
+    void damageIfFrameMoved();
 
 private:
     std::uint64_t now() const;
 
     GraphicPtr graphic_;
+    std::size_t damagedFrame_ = 0;
     std::function<GraphicPtr()> pendingLoad_;
     bool stretch_ = false;
     bool autoSize_ = false;

@@ -25,6 +25,23 @@ struct Rect {
 
     bool contains(Point p) const { return p.x >= left && p.y >= top && p.x < left + width && p.y < top + height; }
     Point origin() const { return {left, top}; }
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool encloses(const Rect& other) const
+    {
+        return other.left >= left && other.top >= top && other.right() <= right() && other.bottom() <= bottom();
+    }
+    // The common part of two rectangles; empty when they do not overlap.
+    Rect intersected(const Rect& other) const
+    {
+        const int l = left > other.left ? left : other.left;
+        const int t = top > other.top ? top : other.top;
+        const int r = right() < other.right() ? right() : other.right();
+        const int b = bottom() < other.bottom() ? bottom() : other.bottom();
+        return {l, t, r > l ? r - l : 0, b > t ? b - t : 0};
+    }
+    bool intersects(const Rect& other) const { return !intersected(other).empty(); }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

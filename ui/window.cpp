@@ -20,6 +20,7 @@ Window::~Window()
 
 void Window::setPosition(WindowPosition position)
 {
+    changed();
     position_ = position;
     changed();
 }
@@ -94,7 +95,6 @@ void Window::setVisible(bool visible)
                 onHide(*this);
         });
     }
-    app_.invalidate();
 }
 
 void Window::showModal()

@@ -22,7 +22,8 @@ namespace tg {
 
 namespace {
 
-constexpr std::size_t textCacheLimit = 1024;
+// Far more controls than the windows have: texts of controls that are gone cannot pile up without end.
+constexpr std::size_t textCacheLimit = 4096;
 const ui::Color disabledText = ui::Color::rgb(128, 128, 128);
 
 ui::MouseButton buttonOf(Uint8 button)
@@ -59,8 +60,9 @@ ui::InputEvent message(ui::MessageKind kind, int key = 0)
 SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
 {
     // The software renderer starts fast and small and is plenty for a 2-D board;
-    // SDL_RENDER_DRIVER in the environment still chooses another.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // it draws into the window's own surface, which keeps the frame between
+    // presents, so only what changed is drawn again.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -114,11 +116,11 @@ SdlBackend::~SdlBackend()
 {
     for (auto& [key, cached] : pictures_)
         SDL_DestroyTexture(cached.texture);
-    for (auto& [key, texture] : texts_)
-        SDL_DestroyTexture(texture);
-    for (SDL_Texture* glyph : radioGlyphs_)
-        if (glyph)
-            SDL_DestroyTexture(glyph);
+    for (auto& [control, texts] : texts_)
+        for (auto& text : texts)
+            SDL_DestroyTexture(text.texture);
+    for (auto& [key, glyph] : radioGlyphs_)
+        SDL_DestroyTexture(glyph);
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     // The lockdown's Wayland objects live on SDL's connection.
@@ -174,10 +176,10 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return ui::InputEvent{.kind = event.type == SDL_MOUSEBUTTONDOWN ? ui::InputEvent::Kind::MouseDown : ui::InputEvent::Kind::MouseUp,
-                              .at = {event.button.x, event.button.y},
+                              .at = toCanvas(event.button.x, event.button.y),
                               .button = buttonOf(event.button.button)};
     case SDL_MOUSEMOTION:
-        return ui::InputEvent{.kind = ui::InputEvent::Kind::MouseMove, .at = {event.motion.x, event.motion.y}};
+        return ui::InputEvent{.kind = ui::InputEvent::Kind::MouseMove, .at = toCanvas(event.motion.x, event.motion.y)};
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool system = (event.key.keysym.mod & KMOD_ALT) != 0 || event.key.keysym.sym == SDLK_F10;
@@ -218,22 +220,87 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
     }
 }
 
+bool SdlBackend::fitCanvas()
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    // The screen's own mode shows the canvas unscaled in its top left corner;
+    // any other fills the screen with its aspect kept, centred.
+    const bool ownMode = displayMode_.width == screenMode_.width && displayMode_.height == screenMode_.height;
+    const double scale =
+        ownMode ? 1.0 : std::min(static_cast<double>(width) / displayMode_.width, static_cast<double>(height) / displayMode_.height);
+    const int offsetX = ownMode ? 0 : static_cast<int>(std::lround((width - displayMode_.width * scale) / 2));
+    const int offsetY = ownMode ? 0 : static_cast<int>(std::lround((height - displayMode_.height * scale) / 2));
+    if (width == outputWidth_ && height == outputHeight_ && scale == scale_ && offsetX == offsetX_ && offsetY == offsetY_)
+        return false;
+    outputWidth_ = width;
+    outputHeight_ = height;
+    scale_ = scale;
+    offsetX_ = offsetX;
+    offsetY_ = offsetY;
+    return true;
+}
+
+ui::Point SdlBackend::toCanvas(int x, int y) const
+{
+    return {static_cast<int>(std::floor((x - offsetX_) / scale_)), static_cast<int>(std::floor((y - offsetY_) / scale_))};
+}
+
+SdlBackend::ScreenRect SdlBackend::toScreen(int x, int y, int width, int height) const
+{
+    const auto sx = [this](int v) { return offsetX_ + static_cast<int>(std::lround(v * scale_)); };
+    const auto sy = [this](int v) { return offsetY_ + static_cast<int>(std::lround(v * scale_)); };
+    const int left = sx(x);
+    const int top = sy(y);
+    return {left, top, sx(x + width) - left, sy(y + height) - top};
+}
+
+void SdlBackend::noteShownPictures(const ui::Control& control)
+{
+    if (!control.visible())
+        return;
+    if (const auto* picture = dynamic_cast<const ui::Picture*>(&control); picture && picture->graphic())
+        drawnPictures_.insert(picture->graphic().get());
+    for (const auto& child : control.children())
+        noteShownPictures(*child);
+}
+
 void SdlBackend::present(ui::Application& app)
 {
     if (!shown_) {
         SDL_ShowWindow(window_);
         shown_ = true;
     }
+    const bool everything = fitCanvas() || std::exchange(redrawAll_, false) || app.everythingDamaged();
+    const ui::Rect canvas{0, 0, ui::Application::screenSize.width, ui::Application::screenSize.height};
+    const std::vector<ui::Rect> areas = everything ? std::vector<ui::Rect>{canvas} : app.damagedRects();
+    std::vector<SDL_Rect> updated;
+    if (everything) {
+        // The bars beside the canvas are black.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        updated.push_back({0, 0, outputWidth_, outputHeight_});
+    }
+    for (const ui::Rect& area : areas) {
+        clipStack_.assign(1, area);
+        const ScreenRect screen = toScreen(area.left, area.top, area.width, area.height);
+        const SDL_Rect clip{screen.x, screen.y, screen.w, screen.h};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (ui::Window* window : app.stacking())
+            if (window->screenBounds().intersects(area))
+                drawWindow(*window);
+        if (!everything)
+            updated.push_back(clip);
+    }
+    clipStack_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Pictures no longer on the screen (their window hidden, their control's
+    // picture replaced) give their textures back; an animation keeps every frame's while it shows.
     drawnPictures_.clear();
-    const ui::Window* main = app.mainWindow();
-    const ui::Color background = main ? main->color() : ui::colors::black;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(background.red()), static_cast<Uint8>(background.green()),
-                           static_cast<Uint8>(background.blue()), 255);
-    SDL_RenderClear(renderer_);
     for (ui::Window* window : app.stacking())
-        drawWindow(*window);
-    // Pictures not in this frame (their window hidden, their control's picture
-    // replaced) give their textures back; an animation keeps every frame's while it shows.
+        noteShownPictures(*window);
     std::erase_if(pictures_, [this](auto& entry) {
         if (!entry.second.owner.expired() && drawnPictures_.contains(entry.first.first))
             return false;
@@ -242,7 +309,10 @@ void SdlBackend::present(ui::Application& app)
     });
     if (screenshotFile_)
         saveScreenshot(*screenshotFile_);
-    SDL_RenderPresent(renderer_);
+    // The window's surface is the frame: only the rectangles drawn again go to the screen.
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size())) != 0)
+        redrawAll_ = true;
     if (auto firstFrame = std::exchange(onFirstFramePresented, nullptr))
         firstFrame();
 }
@@ -267,11 +337,9 @@ void SdlBackend::wake()
 
 void SdlBackend::saveScreenshot(const std::filesystem::path& file)
 {
-    // Under a logical size the renderer reads the viewport only: read the whole output instead.
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
         const auto partial = file.string() + ".part";
@@ -279,7 +347,6 @@ void SdlBackend::saveScreenshot(const std::filesystem::path& file)
             std::filesystem::rename(partial, file);
     }
     SDL_FreeSurface(surface);
-    changeDisplayMode(displayMode_);
 }
 
 void SdlBackend::messageShown(const std::string& title, const std::string& text)
@@ -353,121 +420,114 @@ void SdlBackend::changeDisplayMode(const ui::DisplayMode& mode)
     if (mode.width <= 0 || mode.height <= 0)
         return;
     displayMode_ = mode;
-    // The screen's own mode draws the canvas unscaled; any other is scaled to fill the screen.
-    if (mode.width == screenMode_.width && mode.height == screenMode_.height)
-        SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    else
-        SDL_RenderSetLogicalSize(renderer_, mode.width, mode.height);
+    redrawAll_ = true;
 }
 
 void SdlBackend::pushClip(int x, int y, int width, int height)
 {
-    if (!clipStack_.empty()) {
-        auto [cx, cy, cw, ch] = clipStack_.back();
-        const int right = std::min(x + width, cx + cw);
-        const int bottom = std::min(y + height, cy + ch);
-        x = std::max(x, cx);
-        y = std::max(y, cy);
-        width = std::max(0, right - x);
-        height = std::max(0, bottom - y);
-    }
-    clipStack_.emplace_back(x, y, width, height);
-    const SDL_Rect rect{x, y, width, height};
+    const ui::Rect clip = clipStack_.back().intersected({x, y, width, height});
+    clipStack_.push_back(clip);
+    const ScreenRect screen = toScreen(clip.left, clip.top, clip.width, clip.height);
+    const SDL_Rect rect{screen.x, screen.y, screen.w, screen.h};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 void SdlBackend::popClip()
 {
     clipStack_.pop_back();
-    if (clipStack_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    } else {
-        auto [x, y, width, height] = clipStack_.back();
-        const SDL_Rect rect{x, y, width, height};
-        SDL_RenderSetClipRect(renderer_, &rect);
-    }
+    const ui::Rect& clip = clipStack_.back();
+    const ScreenRect screen = toScreen(clip.left, clip.top, clip.width, clip.height);
+    const SDL_Rect rect{screen.x, screen.y, screen.w, screen.h};
+    SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 void SdlBackend::fill(ui::Color color, int x, int y, int width, int height)
 {
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
                            static_cast<Uint8>(color.blue()), 255);
-    const SDL_Rect rect{x, y, width, height};
+    const ScreenRect screen = toScreen(x, y, width, height);
+    const SDL_Rect rect{screen.x, screen.y, screen.w, screen.h};
     SDL_RenderFillRect(renderer_, &rect);
 }
 
 void SdlBackend::frame(ui::Color color, int x, int y, int width, int height)
 {
-    // Four filled edges rather than a drawn rectangle: lines lose their far edges when scaled.
+    // Four filled edges one canvas unit wide: as thick as the screen's scale makes a unit.
     fill(color, x, y, width, 1);
     fill(color, x, y + height - 1, width, 1);
     fill(color, x, y, 1, height);
     fill(color, x + width - 1, y, 1, height);
 }
 
-SDL_Texture* SdlBackend::radioGlyph(bool checked)
+void SdlBackend::drawRadioGlyph(bool checked, int x, int y)
 {
-    SDL_Texture*& texture = radioGlyphs_[checked ? 1 : 0];
-    if (texture)
-        return texture;
-    // Drawn once as a picture with soft edges, so scaling to any screen keeps it round.
-    constexpr int size = radioGlyphSize;
-    std::vector<std::uint32_t> pixels(size * size);
-    const double centre = (size - 1) / 2.0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const double distance = std::hypot(x - centre, y - centre);
-            const auto coverage = [&](double radius) { return std::clamp(radius + 0.5 - distance, 0.0, 1.0); };
-            const double ring = coverage(6.0);
-            const double face = coverage(5.0);
-            const double dot = checked ? coverage(2.5) : 0.0;
-            const double grey = 128 * (1 - face) + 255 * face * (1 - dot);
-            const auto level = static_cast<std::uint32_t>(std::lround(grey));
-            const auto alpha = static_cast<std::uint32_t>(std::lround(255 * ring));
-            pixels[static_cast<std::size_t>(y * size + x)] = (alpha << 24) | (level << 16) | (level << 8) | level;
+    const ScreenRect screen = toScreen(x, y, radioGlyphSize, radioGlyphSize);
+    const int size = std::max(1, screen.w);
+    SDL_Texture*& texture = radioGlyphs_[{checked, size}];
+    if (!texture) {
+        // Drawn at its size on the screen with soft edges, so it is round and sharp at any scale.
+        const double unit = static_cast<double>(size) / radioGlyphSize;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
+        const double centre = (size - 1) / 2.0;
+        for (int py = 0; py < size; ++py) {
+            for (int px = 0; px < size; ++px) {
+                const double distance = std::hypot(px - centre, py - centre);
+                const auto coverage = [&](double radius) { return std::clamp(radius * unit + 0.5 - distance, 0.0, 1.0); };
+                const double ring = coverage(6.0);
+                const double face = coverage(5.0);
+                const double dot = checked ? coverage(2.5) : 0.0;
+                const double grey = 128 * (1 - face) + 255 * face * (1 - dot);
+                const auto level = static_cast<std::uint32_t>(std::lround(grey));
+                const auto alpha = static_cast<std::uint32_t>(std::lround(255 * ring));
+                pixels[static_cast<std::size_t>(py * size + px)] = (alpha << 24) | (level << 16) | (level << 8) | level;
+            }
         }
-    }
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
-    if (texture) {
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        if (!texture)
+            return;
         SDL_UpdateTexture(texture, nullptr, pixels.data(), size * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
-    return texture;
+    const SDL_Rect target{screen.x, screen.y, size, size};
+    SDL_RenderCopy(renderer_, texture, nullptr, &target);
 }
 
-SDL_Texture* SdlBackend::textTexture(const ui::Font& font, const std::string& text, ui::Color color)
+void SdlBackend::drawText(const ui::Control& owner, std::size_t slot, const ui::Font& font, const std::string& text, int x,
+                          int y, ui::Color color)
 {
-    const std::string key = std::to_string(FontLibrary::pixelSize(font.height)) + (font.bold ? "b" : "-") +
-                            (font.underline ? "u" : "-") + std::to_string(color.value) + ":" + text;
-    if (auto found = texts_.find(key); found != texts_.end())
-        return found->second;
-    if (texts_.size() >= textCacheLimit) {
-        for (auto& [unused, texture] : texts_)
-            SDL_DestroyTexture(texture);
+    // Nothing to see, and SDL2_ttf refuses to rasterise a text of no width.
+    if (text.empty() || fonts_.measure(font, text).width == 0)
+        return;
+    if (texts_.size() >= textCacheLimit && !texts_.contains(&owner)) {
+        for (auto& [control, texts] : texts_)
+            for (auto& each : texts)
+                SDL_DestroyTexture(each.texture);
         texts_.clear();
     }
-    const SDL_Color sdlColor{static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()), static_cast<Uint8>(color.blue()), 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_.face(font), text.c_str(), sdlColor);
-    if (!surface)
-        return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    texts_.emplace(key, texture);
-    return texture;
-}
-
-void SdlBackend::drawText(const ui::Font& font, const std::string& text, int x, int y, ui::Color color)
-{
-    if (text.empty())
-        return;
-    SDL_Texture* texture = textTexture(font, text, color);
-    if (!texture)
-        return;
+    auto& texts = texts_[&owner];
+    if (texts.size() <= slot)
+        texts.resize(slot + 1);
+    RenderedText& rendered = texts[slot];
+    if (!rendered.texture || rendered.text != text || rendered.font != font || rendered.color != color || rendered.scale != scale_) {
+        SDL_DestroyTexture(rendered.texture);
+        rendered = {text, font, color, scale_, nullptr};
+        const SDL_Color sdlColor{static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
+                                 static_cast<Uint8>(color.blue()), 255};
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_.fittingFace(font, scale_, text), text.c_str(), sdlColor);
+        if (!surface)
+            throw Error("The text \"" + text + "\" of " + owner.name() + " could not be drawn: " + TTF_GetError());
+        rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (!rendered.texture)
+            throw Error("The text \"" + text + "\" of " + owner.name() + " could not be drawn: " + SDL_GetError());
+    }
     int width = 0;
     int height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-    const SDL_Rect target{x, y, width, height};
-    SDL_RenderCopy(renderer_, texture, nullptr, &target);
+    SDL_QueryTexture(rendered.texture, nullptr, nullptr, &width, &height);
+    // Drawn at its own size: the letters land on the screen's pixels as rasterised.
+    const ScreenRect at = toScreen(x, y, 0, 0);
+    const SDL_Rect target{at.x, at.y, width, height};
+    SDL_RenderCopy(renderer_, rendered.texture, nullptr, &target);
 }
 
 void SdlBackend::drawCaption(ui::Control& control, int x, int y, int width, int height, int alignment, bool wrap, bool centreVertically)
@@ -477,11 +537,17 @@ void SdlBackend::drawCaption(ui::Control& control, int x, int y, int width, int 
     const auto lines = ui::layoutLines(*this, font, control.caption(), wrap, width);
     const int lineHeight = ui::lineHeight(*this, font);
     int top = centreVertically ? y + (height - lineHeight * static_cast<int>(lines.size())) / 2 : y;
-    for (const auto& line : lines) {
-        const int lineWidth = fonts_.measure(font, line).width;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int lineWidth = fonts_.measure(font, lines[i]).width;
         const int left = alignment == 0 ? x : alignment == 1 ? x + (width - lineWidth) / 2 : x + width - lineWidth;
-        drawText(font, line, left, top, color);
+        drawText(control, i, font, lines[i], left, top, color);
         top += lineHeight;
+    }
+    // Lines a shorter caption no longer has give their textures back.
+    if (auto found = texts_.find(&control); found != texts_.end() && found->second.size() > lines.size()) {
+        for (std::size_t i = lines.size(); i < found->second.size(); ++i)
+            SDL_DestroyTexture(found->second[i].texture);
+        found->second.resize(lines.size());
     }
 }
 
@@ -510,7 +576,9 @@ void SdlBackend::drawPicture(const std::shared_ptr<const Graphic>& graphic, std:
     if (!graphic || graphic->frames.empty() || frameIndex >= graphic->frames.size())
         return;
     if (SDL_Texture* texture = textureFor(graphic, frameIndex)) {
-        const SDL_Rect target{x, y, width, height};
+        // Scaled with linear filtering (the texture's scale mode follows SDL_HINT_RENDER_SCALE_QUALITY).
+        const ScreenRect screen = toScreen(x, y, width, height);
+        const SDL_Rect target{screen.x, screen.y, screen.w, screen.h};
         SDL_RenderCopy(renderer_, texture, nullptr, &target);
     }
 }
@@ -534,8 +602,10 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
     const int y = originY + control.top();
     const int w = control.width();
     const int h = control.height();
-    // One pixel more each way: scaling rounds the clip inwards and would cut a control's own far edges.
-    pushClip(x, y, w + 1, h + 1);
+    // Nothing of a control outside the rectangle being drawn can show.
+    if (!clipStack_.back().intersects({x, y, w, h}))
+        return;
+    pushClip(x, y, w, h);
 
     if (auto* label = dynamic_cast<ui::Label*>(&control)) {
         if (!label->transparent())
@@ -552,9 +622,7 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
     } else if (auto* radio = dynamic_cast<ui::RadioButton*>(&control)) {
         fill(control.color(), x, y, w, h);
         const int boxX = radio->captionLeft() ? x + w - 13 : x;
-        const int cy = y + h / 2;
-        const SDL_Rect glyph{boxX, cy - radioGlyphSize / 2, radioGlyphSize, radioGlyphSize};
-        SDL_RenderCopy(renderer_, radioGlyph(radio->checked()), nullptr, &glyph);
+        drawRadioGlyph(radio->checked(), boxX, y + h / 2 - radioGlyphSize / 2);
         const int textX = radio->captionLeft() ? x : x + 17;
         drawCaption(control, textX, y, w - 17, h, 0, false, true);
     } else if (auto* check = dynamic_cast<ui::CheckBox*>(&control)) {
@@ -576,7 +644,7 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
             const bool active = all[i] == pages->activePage();
             fill(active ? all[i]->color() : control.color(), x + tab.left, y + tab.top, tab.width, tab.height);
             frame(ui::Color::rgb(128, 128, 128), x + tab.left, y + tab.top, tab.width, tab.height + (active ? 1 : 0));
-            drawText(all[i]->font(), all[i]->caption(), x + tab.left + 6, y + tab.top + 3, all[i]->font().color);
+            drawText(control, i, all[i]->font(), all[i]->caption(), x + tab.left + 6, y + tab.top + 3, all[i]->font().color);
         }
         frame(ui::Color::rgb(128, 128, 128), x, y + ui::PageControl::tabHeight, w, h - ui::PageControl::tabHeight);
     } else if (dynamic_cast<ui::GroupBox*>(&control)) {
@@ -586,7 +654,7 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
         if (!control.caption().empty()) {
             // The caption interrupts the frame's top edge.
             fill(control.color(), x + 6, y, fonts_.measure(control.font(), control.caption()).width + 4, captionHeight);
-            drawText(control.font(), control.caption(), x + 8, y, control.font().color);
+            drawText(control, 0, control.font(), control.caption(), x + 8, y, control.font().color);
         }
     } else {
         fill(control.color(), x, y, w, h);

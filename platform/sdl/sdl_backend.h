@@ -1,8 +1,12 @@
 #pragma once
 // SDL2 backend: the real screen. Implements the toolkit's backend with one
-// borderless, always-on-top, full-screen-desktop window. The program draws an
-// 800 x 600 canvas that SDL scales to fill the screen with its aspect kept; the
+// borderless, always-on-top, full-screen-desktop window. The program's 800 x 600
+// canvas fills the screen with its aspect kept, black bars beside it; the
 // display's own mode is never changed, so a crash or a kill leaves it as it was.
+// Everything is drawn at the screen's own resolution: text rasterised at the
+// scaled size, pictures scaled with linear filtering. Only the rectangles the
+// toolkit reports damaged are drawn again, into the window's kept surface, and
+// only they are sent to the screen.
 // Text comes from SDL2_ttf. Message boxes are drawn by the toolkit; their
 // messages are also written to standard error.
 #include "platform/clock.h"
@@ -11,7 +15,6 @@
 #include "platform/system_keys.h"
 #include "ui/backend.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,16 +85,27 @@ public:
 private:
     std::optional<ui::InputEvent> translate(const void* sdlEvent);
     void takeFocusBack();
+    // Fits the canvas to the window's output size; true when the fit changed.
+    bool fitCanvas();
+    // A canvas rectangle on the screen: edges are mapped one by one, so rectangles that touch still touch.
+    struct ScreenRect {
+        int x, y, w, h;
+    };
+    ScreenRect toScreen(int x, int y, int width, int height) const;
+    // A point of the window in canvas units: where the mouse is on the canvas.
+    ui::Point toCanvas(int x, int y) const;
     void drawWindow(ui::Window& window);
     void drawControl(ui::Control& control, int x, int y);
-    void drawText(const ui::Font& font, const std::string& text, int x, int y, ui::Color color);
+    // One text of a control (slot: a caption's line, a page control's tab), at the canvas position x, y.
+    void drawText(const ui::Control& owner, std::size_t slot, const ui::Font& font, const std::string& text, int x, int y,
+                  ui::Color color);
     void drawCaption(ui::Control& control, int x, int y, int width, int height, int alignment, bool wrap, bool centreVertically);
     void drawPicture(const std::shared_ptr<const Graphic>& graphic, std::size_t frame, int x, int y, int width, int height);
     void fill(ui::Color color, int x, int y, int width, int height);
     void frame(ui::Color color, int x, int y, int width, int height);
-    SDL_Texture* radioGlyph(bool checked);
+    void drawRadioGlyph(bool checked, int x, int y);
     SDL_Texture* textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frame);
-    SDL_Texture* textTexture(const ui::Font& font, const std::string& text, ui::Color color);
+    void noteShownPictures(const ui::Control& control);
     void pushClip(int x, int y, int width, int height);
     void popClip();
 
@@ -106,10 +120,29 @@ private:
     std::map<std::pair<const Graphic*, std::size_t>, CachedTexture> pictures_;
     // The pictures drawn in the frame being presented.
     std::set<const Graphic*> drawnPictures_;
-    std::map<std::string, SDL_Texture*> texts_;
+    // Each control's rasterised texts, kept with the control and the scale they
+    // were made for: a change of caption or colour renders that text again, nothing else.
+    struct RenderedText {
+        std::string text;
+        ui::Font font;
+        ui::Color color;
+        double scale = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    std::unordered_map<const ui::Control*, std::vector<RenderedText>> texts_;
     static constexpr int radioGlyphSize = 13;
-    std::array<SDL_Texture*, 2> radioGlyphs_{};
-    std::vector<std::tuple<int, int, int, int>> clipStack_;
+    // By checked state and size on the screen.
+    std::map<std::pair<bool, int>, SDL_Texture*> radioGlyphs_;
+    // Canvas rectangles; the first is the damaged rectangle being drawn.
+    std::vector<ui::Rect> clipStack_;
+    // The canvas on the screen: one scale both ways, centred.
+    double scale_ = 1.0;
+    int offsetX_ = 0;
+    int offsetY_ = 0;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    // The next present draws everything (the mode changed, the screen was lost).
+    bool redrawAll_ = true;
     std::optional<std::filesystem::path> screenshotFile_;
     ui::DisplayMode screenMode_;
     ui::DisplayMode displayMode_;
