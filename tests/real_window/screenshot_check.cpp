@@ -222,13 +222,17 @@ int main(int argc, char** argv)
             return 1;
         }
         // The window's colour on a grid over its client area, wherever the point is on none of its controls.
+        // The lockdown warning is left out too: whether it shows is the real desktop's answer, not this copy's.
         const tg::ui::Color want = window->color();
         const tg::ui::Rect screen = window->screenBounds();
+        const tg::ui::Control* warning = window->find("lblLockdownWarning");
         int background = 0;
         int differing = 0;
         for (int y = 5; y < screen.height; y += 10) {
             for (int x = 5; x < screen.width; x += 10) {
                 if (window->controlAt({x, y}) != window)
+                    continue;
+                if (warning && tg::ui::Rect{warning->left(), warning->top(), warning->width(), warning->height()}.contains({x, y}))
                     continue;
                 const Pixel seen = pixelAt(shot.get(), static_cast<int>(offsetX + (screen.left + x) * scale),
                                            static_cast<int>(offsetY + (screen.top + y) * scale));

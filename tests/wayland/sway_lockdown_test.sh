@@ -19,15 +19,18 @@ source "$(dirname "$0")/wayland_session.sh"
 
 # --- sway, as nobody, with bindings to test against ---------------------------------
 sway_rt=$work/sway-rt
-mkdir -m 700 "$sway_rt" "$work/sway-home"
-chown 65534:65534 "$sway_rt" "$work/sway-home"
+# Each binding under test also leaves a mark, so that one without a visible
+# effect (focus next, with a full-screen window) still shows that it fired.
+marks=$work/marks
+mkdir -m 700 "$sway_rt" "$work/sway-home" "$marks"
+chown 65534:65534 "$sway_rt" "$work/sway-home" "$marks"
 cat >"$work/sway.conf" <<CONF
 output HEADLESS-1 resolution ${width}x${height}
 bindsym Mod4+1 workspace 1
-bindsym Mod4+2 workspace 2
-bindsym Mod4+q kill
-bindsym Mod1+Tab focus next
-bindsym Mod4+f fullscreen toggle
+bindsym Mod4+2 workspace 2; exec touch $marks/super+2
+bindsym Mod4+q kill; exec touch $marks/super+q
+bindsym Mod1+Tab focus next; exec touch $marks/alt+Tab
+bindsym Mod4+f fullscreen toggle; exec touch $marks/super+f
 xwayland force
 exec sh -c 'xhost +si:localuser:root >/dev/null && echo "\$DISPLAY" >$sway_rt/display'
 CONF
@@ -48,7 +51,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
 
 # sway_state: "focused=F fullscreen=S workspace=W current=C" of the game's
-# window (native: app_id tilegrove; Xwayland: class Tilegrove), C the focused workspace.
+# window (native: app_id tilegrove; Xwayland: titled Tilegrove), C the focused workspace.
 sway_state() {
   swaymsg -r -t get_tree | python3 -c '
 import json, sys
@@ -62,7 +65,7 @@ def walk(node, workspace):
     if node.get("focused"):
         current = workspace
     props = node.get("window_properties") or {}
-    if node.get("app_id") == "tilegrove" or props.get("class") == "Tilegrove":
+    if node.get("app_id") == "tilegrove" or props.get("title") == "Tilegrove":
         found.append((node, workspace))
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child, workspace)
@@ -74,11 +77,12 @@ else:
     print("focused=%d fullscreen=%d workspace=%s current=%s" % (node.get("focused"), node.get("fullscreen_mode"), workspace, current))
 '
 }
+state_now() { sway_state; }
 locked="focused=1 fullscreen=1 workspace=1 current=1"
 game_is_locked() { [ "$(sway_state)" = "$locked" ]; }
 # field N VALUE: the Nth field of the game's state is VALUE.
 field() { [ "$(sway_state | cut -d' ' -f"$1")" = "$2" ]; }
-wait_locked() { wait_for "$1: the game is not focused and full screen on workspace 1 ($(sway_state))" game_is_locked; }
+wait_locked() { wait_for "$1: the game is not focused and full screen on workspace 1" game_is_locked; }
 
 click() {
   local x y
@@ -110,7 +114,8 @@ for keys in alt+Tab super+2 super+f super+q; do
   type_keys "$keys"
   sleep 0.5
   kill -0 "$program_pid" 2>/dev/null || fail "keyboard Off: $keys ended the game"
-  game_is_locked || fail "keyboard Off: $keys reached sway ($(sway_state))"
+  [ ! -e "$marks/$keys" ] || fail "keyboard Off: sway's binding for $keys fired"
+  game_is_locked || fail "keyboard Off: $keys reached sway"
   echo "keyboard Off: $keys held, the game focused and full screen"
 done
 click imgOptions
@@ -124,18 +129,19 @@ stop_game
 store_settings Keyboard=0
 start_game
 wait_locked "keyboard On start"
+# sway keeps the focus inside a full-screen window: alt+Tab's binding fires, visibly only by its mark.
 type_keys alt+Tab
-wait_for "keyboard On: alt+Tab did not move the focus ($(sway_state))" field 1 focused=0
-echo "keyboard On: alt+Tab moved the focus to the other window"
-swaymsg '[app_id="tilegrove"] focus' >/dev/null
-wait_locked "focus back"
+wait_for "keyboard On: sway's binding for alt+Tab did not fire" test -e "$marks/alt+Tab"
+echo "keyboard On: alt+Tab reached sway"
+wait_locked "after alt+Tab"
 type_keys super+2
-wait_for "keyboard On: super+2 did not change the workspace ($(sway_state))" field 4 current=2
+wait_for "keyboard On: super+2 did not change the workspace" field 4 current=2
+test -e "$marks/super+2" || fail "keyboard On: super+2 changed the workspace without its binding"
 echo "keyboard On: super+2 went to workspace 2"
 swaymsg workspace 1 >/dev/null
 wait_locked "back on workspace 1"
 type_keys super+f
-wait_for "keyboard On: super+f did not leave full screen ($(sway_state))" field 2 fullscreen=0
+wait_for "keyboard On: super+f did not leave full screen" field 2 fullscreen=0
 echo "keyboard On: super+f left full screen"
 swaymsg '[app_id="tilegrove"] fullscreen enable' >/dev/null
 wait_locked "full screen again"
@@ -151,7 +157,7 @@ echo "keyboard On: the kill binding ended the game with exit code 0"
 store_settings Keyboard=1
 wait_for "sway's Xwayland did not start" test -s "$sway_rt/display"
 DISPLAY=$(cat "$sway_rt/display") SDL_VIDEODRIVER=x11 start_game
-wait_for "the game did not come up on sway's Xwayland ($(sway_state))" game_is_locked
+wait_for "the game did not come up on sway's Xwayland" game_is_locked
 click imgOptions
 expect_options
 wait_for "Xwayland on sway: the Options window does not warn that the keys cannot be held" \

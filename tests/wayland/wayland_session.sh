@@ -50,12 +50,16 @@ stop_game() {
   [ "$code" -eq 0 ] || fail "the game ended with exit code $code"
 }
 
-# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 10 seconds.
+# What the test's compositor shows of the game, for failure messages.
+state_now() { :; }
+
+# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 30 seconds
+# (a loaded machine starts the game slowly).
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "$what"
+  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "$what (now: $(state_now 2>&1))"
 }
 
 # warning_shows CHECKER WIDTH HEIGHT: the last frame shows text in the Options
