@@ -72,7 +72,7 @@ float reach(const Canvas& picture, float x, float y) {
     return farthest;
 }
 
-std::string luminanceText(float value) {
+std::string wholeNumber(float value) {
     return std::to_string(static_cast<int>(std::lround(value)));
 }
 
@@ -99,7 +99,7 @@ float contrastOnCard(const Canvas& card, Colour backdrop, const std::function<bo
 void checkContrast(float contrast, const std::string& what) {
     if (contrast < kLeastContrast) {
         throw std::runtime_error(what + " stands out from its backdrop by a luminance of only " +
-                                 luminanceText(contrast) + " (at least " + luminanceText(kLeastContrast) +
+                                 wholeNumber(contrast) + " (at least " + wholeNumber(kLeastContrast) +
                                  " is needed)");
     }
 }
@@ -145,8 +145,8 @@ Canvas withDisc(const Canvas& card, const Canvas& subject, float y, Colour disc)
 void onDisc(Canvas& card, Colour tint, const Canvas& subject, float y, const std::string& what) {
     const float farthest = reach(subject, kMiddleX, y);
     if (farthest > kSubjectRadius) {
-        throw std::runtime_error(what + " reaches " + luminanceText(farthest) + " pixels from the middle of its disc (at most " +
-                                 luminanceText(kSubjectRadius) + ")");
+        throw std::runtime_error(what + " reaches " + wholeNumber(farthest) + " pixels from the middle of its disc (at most " +
+                                 wholeNumber(kSubjectRadius) + ")");
     }
     constexpr float kMostLike = 0.15f;
     const Colour pale = mix(tint, kWhite, 0.8f);
