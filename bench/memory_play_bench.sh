@@ -12,8 +12,10 @@
 # would wait for letters) and the parental lock Off (it stands in front of
 # nothing the play uses, but its notice would).
 #
-# Usage: memory_play_bench.sh BUILD_DIR [SECONDS [WIDTH HEIGHT]]
+# Usage: [ENDINGS=off] memory_play_bench.sh BUILD_DIR [SECONDS [WIDTH HEIGHT]]
 #   SECONDS of play, 600 for the recorded figure; 1280 x 1024 unless given.
+#   ENDINGS=off plays with Animations Off: an ending's animation, once shown,
+#   stays decoded for the rest of the run, which this sets apart.
 # BUILD_DIR must hold tests/screenshot_check (a build with the tests), which
 # says where the controls lie on the screen, and bench/bare_window.
 set -euo pipefail
@@ -43,7 +45,11 @@ kill -TERM "$bare"
 wait "$bare" || true
 
 export XDG_CONFIG_HOME=$work/config
-store_after_first_start Lock=0 HallOfFame=0
+if [ "${ENDINGS:-on}" = off ]; then
+  store_after_first_start Lock=0 HallOfFame=0 Ani=0
+else
+  store_after_first_start Lock=0 HallOfFame=0
+fi
 
 # Every control the play clicks, placed once: each --where runs the layout headless.
 declare -A at
@@ -98,7 +104,7 @@ clear_small_board() {
   local pair
   for pair in "1 2" "3 4" "1 3" "2 4" "1 4" "2 3"; do turn 4 $pair; done
   # The ending (up to 11 s) is modal: wait it out before the next board.
-  sleep 12
+  [ "${ENDINGS:-on}" = off ] || sleep 12
 }
 
 round=0
