@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -39,6 +40,15 @@ long statusKb(const std::string& field)
         if (line.starts_with(field + ":"))
             return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// CPU time of the whole process so far, in ms: what the reading costs whatever else runs on the machine.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 void resetPeak()
@@ -106,9 +116,10 @@ int main(int argc, char** argv)
     for (unsigned threads : {1u, 2u}) {
         for (int run = 0; run < 3; ++run) {
             const auto start = Clock::now();
+            const double cpuStart = cpuMs();
             const auto photos = tg::readPhotoFolder(folder, nullptr, {}, threads);
             std::cout << "read, " << threads << " thread(s), run " << run + 1 << ": " << msSince(start) << " ms, "
-                      << photos->pictures.size() << " pictures\n";
+                      << cpuMs() - cpuStart << " ms of CPU, " << photos->pictures.size() << " pictures\n";
         }
     }
 

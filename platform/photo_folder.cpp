@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -151,55 +152,71 @@ JpegHeader readJpegHeader(std::span<const std::uint8_t> bytes, const std::string
     return header;
 }
 
-struct PixelReader {
-    const std::uint8_t* base; // the stored pixel shown at the upright top left
-    std::ptrdiff_t right;     // bytes to the pixel one step right in the upright picture
-    std::ptrdiff_t down;      // bytes to the pixel one step down
+// Where the stored picture's pixel x, y goes when the picture of width x height
+// is turned upright by an EXIF orientation; turned is 5 to 8, which swap the sides.
+struct Placement {
+    int x;
+    int y;
 };
 
-// Where an upright picture's pixels lie in the stored one, for each EXIF orientation.
-PixelReader uprightReader(const SDL_Surface& surface, int orientation)
+Placement uprightPlace(int orientation, int x, int y, int width, int height)
 {
-    const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
-    const std::ptrdiff_t bpp = surface.format->BytesPerPixel;
-    const std::ptrdiff_t pitch = surface.pitch;
-    const std::ptrdiff_t lastColumn = (surface.w - 1) * bpp;
-    const std::ptrdiff_t lastRow = (surface.h - 1) * pitch;
     switch (orientation) {
-    case 2: return {pixels + lastColumn, -bpp, pitch};
-    case 3: return {pixels + lastColumn + lastRow, -bpp, -pitch};
-    case 4: return {pixels + lastRow, bpp, -pitch};
-    case 5: return {pixels, pitch, bpp};
-    case 6: return {pixels + lastRow, -pitch, bpp};
-    case 7: return {pixels + lastColumn + lastRow, -pitch, -bpp};
-    case 8: return {pixels + lastColumn, pitch, -bpp};
-    default: return {pixels, bpp, pitch};
+    case 2: return {width - 1 - x, y};
+    case 3: return {width - 1 - x, height - 1 - y};
+    case 4: return {x, height - 1 - y};
+    case 5: return {y, x};
+    case 6: return {height - 1 - y, x};
+    case 7: return {height - 1 - y, width - 1 - x};
+    case 8: return {y, width - 1 - x};
+    default: return {x, y};
     }
+}
+
+// The byte of a pixel that holds an 8-bit channel of the mask; -1 for no mask.
+int channelByte(std::uint32_t mask, int shift, int bytesPerPixel)
+{
+    if (mask == 0)
+        return -1;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : bytesPerPixel - 1 - shift / 8;
 }
 
 // Upright, cropped to 3 : 4 around the centre and scaled to the card: each card
 // pixel is the mean of the photo's pixels under it (the nearest one when the
-// photo is smaller than the card). A transparent pixel shows white.
+// photo is smaller than the card). A transparent pixel shows white. The mean is
+// taken over the stored rows in their order, on a card turned as the photo is
+// stored, and only that small card is turned upright: reading a large photo
+// down its columns would cost several times as much.
 Graphic scaleToCard(const SDL_Surface& surface, int orientation, const std::string& name)
 {
     const SDL_PixelFormat& format = *surface.format;
     const bool turned = orientation >= 5;
-    const int width = turned ? surface.h : surface.w;
-    const int height = turned ? surface.w : surface.h;
+    const int width = surface.w;
+    const int height = surface.h;
+    // The crop in the stored picture: 3 : 4 upright is 4 : 3 stored when turned.
+    const std::int64_t shapeWidth = turned ? 4 : 3;
+    const std::int64_t shapeHeight = turned ? 3 : 4;
     int cropWidth = width;
     int cropHeight = height;
-    if (static_cast<std::int64_t>(width) * 4 > static_cast<std::int64_t>(height) * 3)
-        cropWidth = std::max(1, static_cast<int>(static_cast<std::int64_t>(height) * 3 / 4));
+    if (width * shapeHeight > height * shapeWidth)
+        cropWidth = std::max<int>(1, static_cast<int>(height * shapeWidth / shapeHeight));
     else
-        cropHeight = std::max(1, static_cast<int>(static_cast<std::int64_t>(width) * 4 / 3));
+        cropHeight = std::max<int>(1, static_cast<int>(width * shapeHeight / shapeWidth));
     const int left = (width - cropWidth) / 2;
     const int top = (height - cropHeight) / 2;
-    const PixelReader reader = uprightReader(surface, orientation);
-    const int bpp = format.BytesPerPixel;
+    const int gridWidth = turned ? photoCardHeight : photoCardWidth;
+    const int gridHeight = turned ? photoCardWidth : photoCardHeight;
 
-    std::array<int, photoCardWidth + 1> columns{};
-    for (int x = 0; x <= photoCardWidth; ++x)
-        columns[static_cast<std::size_t>(x)] = left + static_cast<int>(static_cast<std::int64_t>(x) * cropWidth / photoCardWidth);
+    const int bpp = format.BytesPerPixel;
+    const int red = channelByte(format.Rmask, format.Rshift, bpp);
+    const int green = channelByte(format.Gmask, format.Gshift, bpp);
+    const int blue = channelByte(format.Bmask, format.Bshift, bpp);
+    const int alpha = channelByte(format.Amask, format.Ashift, bpp);
+    const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+
+    std::vector<int> columns(static_cast<std::size_t>(gridWidth) + 1);
+    for (int x = 0; x <= gridWidth; ++x)
+        columns[static_cast<std::size_t>(x)] = left + static_cast<int>(static_cast<std::int64_t>(x) * cropWidth / gridWidth);
 
     Graphic graphic;
     graphic.source = name;
@@ -208,41 +225,40 @@ Graphic scaleToCard(const SDL_Surface& surface, int orientation, const std::stri
     graphic.loopCount = 1;
     GraphicFrame frame;
     frame.pixels.resize(static_cast<std::size_t>(photoCardWidth) * photoCardHeight);
-    std::array<std::array<std::uint32_t, 4>, photoCardWidth> sums{};
-    for (int y = 0; y < photoCardHeight; ++y) {
-        const int y0 = top + static_cast<int>(static_cast<std::int64_t>(y) * cropHeight / photoCardHeight);
-        const int y1 = std::max(y0 + 1, top + static_cast<int>(static_cast<std::int64_t>(y + 1) * cropHeight / photoCardHeight));
-        sums = {};
+    std::vector<std::array<std::uint32_t, 4>> sums(static_cast<std::size_t>(gridWidth));
+    for (int y = 0; y < gridHeight; ++y) {
+        const int y0 = top + static_cast<int>(static_cast<std::int64_t>(y) * cropHeight / gridHeight);
+        const int y1 = std::max(y0 + 1, top + static_cast<int>(static_cast<std::int64_t>(y + 1) * cropHeight / gridHeight));
+        std::ranges::fill(sums, std::array<std::uint32_t, 4>{});
         for (int v = y0; v < y1; ++v) {
-            const std::uint8_t* row = reader.base + v * reader.down;
-            for (int x = 0; x < photoCardWidth; ++x) {
+            const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(v) * surface.pitch;
+            for (int x = 0; x < gridWidth; ++x) {
                 const int x0 = columns[static_cast<std::size_t>(x)];
                 const int x1 = std::max(x0 + 1, columns[static_cast<std::size_t>(x + 1)]);
                 auto& sum = sums[static_cast<std::size_t>(x)];
-                const std::uint8_t* p = row + x0 * reader.right;
-                for (int u = x0; u < x1; ++u, p += reader.right) {
-                    std::uint32_t value = 0;
-                    if (bpp == 4)
-                        std::memcpy(&value, p, 4);
-                    else if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
-                        value = p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16;
-                    else
-                        value = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-                    sum[0] += (value & format.Rmask) >> format.Rshift;
-                    sum[1] += (value & format.Gmask) >> format.Gshift;
-                    sum[2] += (value & format.Bmask) >> format.Bshift;
-                    sum[3] += format.Amask ? (value & format.Amask) >> format.Ashift : 255;
+                const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x0) * bpp;
+                std::uint32_t r = 0, g = 0, b = 0, a = 0;
+                for (int u = x0; u < x1; ++u, p += bpp) {
+                    r += p[red];
+                    g += p[green];
+                    b += p[blue];
+                    a += alpha < 0 ? 255u : p[alpha];
                 }
+                sum[0] += r;
+                sum[1] += g;
+                sum[2] += b;
+                sum[3] += a;
             }
         }
-        for (int x = 0; x < photoCardWidth; ++x) {
+        for (int x = 0; x < gridWidth; ++x) {
             const int x0 = columns[static_cast<std::size_t>(x)];
             const auto count = static_cast<std::uint32_t>(std::max(x0 + 1, columns[static_cast<std::size_t>(x + 1)]) - x0) *
                                static_cast<std::uint32_t>(y1 - y0);
             const auto& sum = sums[static_cast<std::size_t>(x)];
-            const std::uint32_t alpha = sum[3] / count;
-            const auto channel = [&](std::uint32_t total) { return (total / count * alpha + 255 * (255 - alpha)) / 255; };
-            frame.pixels[static_cast<std::size_t>(y) * photoCardWidth + static_cast<std::size_t>(x)] =
+            const std::uint32_t opacity = sum[3] / count;
+            const auto channel = [&](std::uint32_t total) { return (total / count * opacity + 255 * (255 - opacity)) / 255; };
+            const Placement at = uprightPlace(orientation, x, y, gridWidth, gridHeight);
+            frame.pixels[static_cast<std::size_t>(at.y) * photoCardWidth + static_cast<std::size_t>(at.x)] =
                 0xFF000000u | channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
         }
     }
@@ -345,7 +361,8 @@ Graphic preparePhoto(std::span<const std::uint8_t> bytes, const std::string& nam
         throw Error("The picture " + name + " is damaged (its size does not match its header)");
     const SDL_PixelFormat& format = *surface->format;
     const bool direct = !format.palette && (format.BytesPerPixel == 3 || format.BytesPerPixel == 4) && format.Rloss == 0 &&
-                        format.Gloss == 0 && format.Bloss == 0 && (!format.Amask || format.Aloss == 0);
+                        format.Gloss == 0 && format.Bloss == 0 && (!format.Amask || format.Aloss == 0) &&
+                        format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0 && format.Ashift % 8 == 0;
     if (!direct) {
         surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!surface)
@@ -423,6 +440,9 @@ std::shared_ptr<const PhotoFolder> readPhotoFolder(const std::filesystem::path& 
         for (unsigned n = 0; n < std::max(1u, threads); ++n)
             decoders.emplace_back(work);
     }
+    // The decoded photos were freed, but the decoders' heaps keep their pages
+    // until told: the program goes back to its size before the reading.
+    malloc_trim(0);
     if (stop.stop_requested())
         return nullptr;
 
