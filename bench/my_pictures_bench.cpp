@@ -135,6 +135,8 @@ int main(int argc, char** argv)
     }
     h.click("imgGameOptions");
     const long before = statusKb("VmRSS");
+    const long anonBefore = statusKb("RssAnon");
+    const long fileBefore = statusKb("RssFile");
     resetPeak();
     const auto start = Clock::now();
     h.click("imgSetUp");
@@ -149,5 +151,7 @@ int main(int argc, char** argv)
               << " faces, " << readMs << " ms from the click; a click during the reading answered in " << clickMs << " ms\n";
     std::cout << "memory: " << before / 1024 << " MB before, " << peak / 1024 << " MB at the peak, " << after / 1024
               << " MB once prepared\n";
+    std::cout << "of which anonymous (heap) " << anonBefore / 1024 << " MB before, " << statusKb("RssAnon") / 1024
+              << " MB after; mapped files (code) " << fileBefore / 1024 << " MB before, " << statusKb("RssFile") / 1024 << " MB after\n";
     return h.form().myPicturesChosen ? 0 : 1;
 }
