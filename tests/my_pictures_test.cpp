@@ -564,6 +564,40 @@ TEST(MyPicturesSettings, AStoredChoiceDealsPhotosFromTheStartOnceTheFolderIsRead
     key.close();
 }
 
+TEST(MyPicturesSettings, AGameBegunBeforeTheFolderIsReadPlaysOnAndTheNextDealHasThePhotos)
+{
+    Folder folder;
+    writePhotos(folder.path(), 20);
+    Harness h(withPhotos(folder.path(), {{"Set", 5}, {"MyPictures", 1}}));
+    h.click("img4_1");
+    const auto before = h.state("img4_1");
+    ASSERT_EQ(before.pictureSource, "Bin/Set5.zip");
+    h.awaitBackgroundWork();
+    EXPECT_TRUE(h.form().myPicturesChosen);
+    EXPECT_EQ(h.state("img4_1").pictureSource, "Bin/Set5.zip");
+    EXPECT_EQ(h.state("img4_1").tag, before.tag);
+    EXPECT_TRUE(h.form().clockRunning);
+    h.click("imgNewGame");
+    h.click("img4_2");
+    const auto turned = h.state("img4_2");
+    EXPECT_EQ(turned.pictureSource, photoName(turned.tag - 1));
+}
+
+TEST(MyPicturesPanel, LeavingThePanelWhileTheFolderIsReadKeepsTheSetShown)
+{
+    Folder folder;
+    writePhotos(folder.path(), 18);
+    Harness h(withPhotos(folder.path(), {{"Set", 18}}));
+    h.click("imgGameOptions");
+    h.click("imgSetUp");
+    h.click("imgDone");
+    h.awaitBackgroundWork();
+    EXPECT_FALSE(h.form().myPicturesChosen);
+    EXPECT_EQ(h.form().cardSetIndex, 18);
+    h.click("img4_1");
+    EXPECT_EQ(h.state("img4_1").pictureSource, "Bin/Set18.zip");
+}
+
 TEST(MyPicturesSettings, AStoredChoiceOnAFolderGoneShortPlaysTheStoredSet)
 {
     Folder folder;
