@@ -95,7 +95,7 @@ void TForm1::readMyPictures(int start, int step)
     timer.setEnabled(false);
     timer.setEnabled(true);
     readingDots_ = 0;
-    // The reader before, if any, has been asked to stop; this waits for its current picture.
+    // Assigning asks the reader before, if any, to stop and waits for the picture it is on.
     myPicturesReader_ = std::jthread([&app = app(), this, generation, folder = picturesFolder_, previous = myPictures_](std::stop_token stop) {
         auto photos = readPhotoFolder(folder, previous, stop, readingThreads());
         if (photos)
