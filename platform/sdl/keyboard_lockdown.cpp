@@ -9,8 +9,10 @@
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 
 namespace tg {
@@ -187,6 +189,48 @@ void KeyboardLockdown::focusLost()
         focusLost_ = true;
 }
 
+void KeyboardLockdown::shown()
+{
+    if (mode_ == Mode::XwaylandGranted && !mayGrabSaid_)
+        sayMayGrab();
+}
+
+void KeyboardLockdown::sayMayGrab()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    // mutter lets an Xwayland grab hold the shortcuts back only for a window
+    // that has said it may grab, and only once mutter manages the window.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = info.info.x11.window;
+    event.xclient.message_type = XInternAtom(display, "_XWAYLAND_MAY_GRAB_KEYBOARD", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // mutter reads the message on its X connection but judges the grab when
+    // Xwayland asks over Wayland, which can come first. A question to the
+    // window manager's selection is answered only after mutter has read
+    // everything sent before it, the message included.
+    const std::string managerSelection = "WM_S" + std::to_string(DefaultScreen(display));
+    XConvertSelection(display, XInternAtom(display, managerSelection.c_str(), False), XInternAtom(display, "TIMESTAMP", False),
+                      XInternAtom(display, "_TILEGROVE_MANAGER_ANSWER", False), event.xclient.window, CurrentTime);
+    XFlush(display);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    XEvent answer;
+    while (!XCheckTypedWindowEvent(display, event.xclient.window, SelectionNotify, &answer)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left));
+    }
+    mayGrabSaid_ = true;
+}
+
 void KeyboardLockdown::grabX11()
 {
     SDL_SysWMinfo info;
@@ -196,16 +240,10 @@ void KeyboardLockdown::grabX11()
     Display* display = info.info.x11.display;
     const ::Window xwindow = info.info.x11.window;
     if (mode_ == Mode::XwaylandGranted) {
-        // mutter lets an Xwayland grab hold the shortcuts back only for a
-        // window that has said it may grab; the grab must come after it, so
-        // SDL's own grab (taken when the window was mapped) is taken again.
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = xwindow;
-        event.xclient.message_type = XInternAtom(display, "_XWAYLAND_MAY_GRAB_KEYBOARD", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 1;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        if (!mayGrabSaid_)
+            sayMayGrab();
+        // The grab mutter judges is the one taken after the window said it may:
+        // SDL's own, taken as the focus came, is taken again.
         XUngrabKeyboard(display, CurrentTime);
     }
     // The same grab SDL takes; asked again here because SDL does not say whether the server gave it.

@@ -40,6 +40,9 @@ public:
     // The window's focus changed: a grab or inhibitor is asked for again on
     // each gain; a loss while locked is remembered for the parent.
     void focusGained();
+    // The window is on the screen: under GNOME it says now that it may grab,
+    // well before its grab, which mutter would otherwise judge first.
+    void shown();
     void focusLost();
     KeyLockdown state();
     void reported();
@@ -49,6 +52,7 @@ public:
 private:
     enum class Mode { X11, XwaylandGranted, XwaylandRefused, WaylandInhibitor, Unsupported };
     void grabX11();
+    void sayMayGrab();
 
     SDL_Window* window_;
     Mode mode_ = Mode::Unsupported;
@@ -56,6 +60,7 @@ private:
     bool focused_ = false;
     bool focusLost_ = false;
     bool x11Grabbed_ = false;
+    bool mayGrabSaid_ = false;
     std::unique_ptr<Wayland> wayland_;
 };
 

@@ -197,6 +197,9 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
                 return std::nullopt;
             minimizeRequested_ = true;
             return message(ui::MessageKind::Minimize);
+        case SDL_WINDOWEVENT_SHOWN:
+            lockdown_->shown();
+            return std::nullopt;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             lockdown_->focusGained();
             return std::nullopt;

@@ -1,14 +1,16 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Input into gnome-shell itself, and what it shows, for the lockdown tests.
 Keys and clicks go through mutter's remote-desktop interface, so GNOME's own
 shortcuts see them (xdotool into Xwayland would not reach them). One session
 serves the whole test; its first key is lost while the virtual keyboard
 appears, so a harmless right shift goes first. Reads from standard input, one
-a line: a combination ("alt+Tab"), "click X Y", "state" (the game window's
-"focused=F hidden=H size=WxH overview=O", read through org.gnome.Shell.
-Introspect, which answers callers owning a portal's name, as this one does)
-or "leave-overview". Answers "ok" (or the state) after each.
-Usage: gnome_input.py (DBUS_SESSION_BUS_ADDRESS set to gnome-shell's bus)"""
+a line: a combination ("alt+Tab"), "click X Y", "state [TITLE]" (the
+window's, by default the game's: "focused=F hidden=H size=WxH overview=O",
+read through org.gnome.Shell.Introspect, which answers callers owning a
+portal's name, as this one does), "windows" (every window's title, desktop
+entry and focus) or "leave-overview". Answers "ok" (or the state) after each.
+Usage: gnome_input.py WIDTH HEIGHT (the screen's size; DBUS_SESSION_BUS_ADDRESS
+set to gnome-shell's bus)"""
 import sys
 import time
 
@@ -20,6 +22,7 @@ CODES = {
     "h": 35, "q": 16, "1": 2, "2": 3,
 }
 BUTTON_LEFT = 0x110
+WIDTH, HEIGHT = int(sys.argv[1]), int(sys.argv[2])
 
 bus = dbus.SessionBus()
 bus.request_name("org.freedesktop.impl.portal.desktop.gtk")
@@ -44,23 +47,30 @@ def press(keys):
 
 
 def click(x, y):
-    # Far into the top left corner first: the pointer stops there, whatever it was.
-    session.NotifyPointerMotionRelative(dbus.Double(-100000), dbus.Double(-100000))
+    # Far into the bottom right corner first: the pointer stops there, whatever
+    # it was (the top left one has the shell's hot corner and its barriers).
+    session.NotifyPointerMotionRelative(dbus.Double(100000), dbus.Double(100000))
     time.sleep(0.05)
-    session.NotifyPointerMotionRelative(dbus.Double(x), dbus.Double(y))
+    session.NotifyPointerMotionRelative(dbus.Double(x - (WIDTH - 1)), dbus.Double(y - (HEIGHT - 1)))
     time.sleep(0.05)
     for pressed in (True, False):
         session.NotifyPointerButton(dbus.Int32(BUTTON_LEFT), pressed)
         time.sleep(0.05)
 
 
-def state():
+def state(title):
     overview = int(bool(shell.Get("org.gnome.Shell", "OverviewActive", dbus_interface=dbus.PROPERTIES_IFACE)))
-    for window in introspect.GetWindows().values():
-        if window.get("title") == "Tilegrove":
+    windows = introspect.GetWindows().values()
+    for window in windows:
+        if window.get("title") == title:
             return "focused=%d hidden=%d size=%dx%d overview=%d" % (
                 bool(window["has-focus"]), bool(window["is-hidden"]), window["width"], window["height"], overview)
-    return "no game window overview=%d" % overview
+    return "no window %s among %s overview=%d" % (title, [str(w.get("title")) for w in windows], overview)
+
+
+def windows():
+    return "; ".join("%s %s focused=%d" % (w.get("title"), w.get("app-id"), bool(w["has-focus"]))
+                     for w in introspect.GetWindows().values())
 
 
 press([CODES["shift_r"]])
@@ -73,7 +83,9 @@ for line in sys.stdin:
         click(int(words[1]), int(words[2]))
         print("ok", flush=True)
     elif words[0] == "state":
-        print(state(), flush=True)
+        print(state(" ".join(words[1:]) or "Tilegrove"), flush=True)
+    elif words[0] == "windows":
+        print(windows(), flush=True)
     elif words[0] == "leave-overview":
         shell.Set("org.gnome.Shell", "OverviewActive", False, dbus_interface=dbus.PROPERTIES_IFACE)
         print("ok", flush=True)

@@ -14,6 +14,8 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  # TILEGROVE_KEEP_SCREENSHOTS=folder keeps the game's last frame there.
+  if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ] && [ -e "$work/shot.bmp" ]; then cp "$work/shot.bmp" "$TILEGROVE_KEEP_SCREENSHOTS/"; fi
   for log in "$work"/*.log; do echo "--- $log"; tail -20 "$log"; done
   exit 1
 }
