@@ -233,8 +233,8 @@ bool SdlBackend::fitCanvas()
     const bool ownMode = displayMode_.width == screenMode_.width && displayMode_.height == screenMode_.height;
     const double scale =
         ownMode ? 1.0 : std::min(static_cast<double>(width) / displayMode_.width, static_cast<double>(height) / displayMode_.height);
-    const int offsetX = ownMode ? 0 : static_cast<int>(std::lround((width - displayMode_.width * scale) / 2));
-    const int offsetY = ownMode ? 0 : static_cast<int>(std::lround((height - displayMode_.height * scale) / 2));
+    const double offsetX = ownMode ? 0 : (width - displayMode_.width * scale) / 2;
+    const double offsetY = ownMode ? 0 : (height - displayMode_.height * scale) / 2;
     if (width == outputWidth_ && height == outputHeight_ && scale == scale_ && offsetX == offsetX_ && offsetY == offsetY_)
         return false;
     outputWidth_ = width;
@@ -252,8 +252,9 @@ ui::Point SdlBackend::toCanvas(int x, int y) const
 
 SdlBackend::ScreenRect SdlBackend::toScreen(int x, int y, int width, int height) const
 {
-    const auto sx = [this](int v) { return offsetX_ + static_cast<int>(std::lround(v * scale_)); };
-    const auto sy = [this](int v) { return offsetY_ + static_cast<int>(std::lround(v * scale_)); };
+    // Rounded down, as SDL's own scaling of a logical size does.
+    const auto sx = [this](int v) { return static_cast<int>(std::floor(offsetX_ + v * scale_)); };
+    const auto sy = [this](int v) { return static_cast<int>(std::floor(offsetY_ + v * scale_)); };
     const int left = sx(x);
     const int top = sy(y);
     return {left, top, sx(x + width) - left, sy(y + height) - top};

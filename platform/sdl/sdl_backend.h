@@ -137,8 +137,8 @@ private:
     std::vector<ui::Rect> clipStack_;
     // The canvas on the screen: one scale both ways, centred.
     double scale_ = 1.0;
-    int offsetX_ = 0;
-    int offsetY_ = 0;
+    double offsetX_ = 0;
+    double offsetY_ = 0;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     // The next present draws everything (the mode changed, the screen was lost).
