@@ -240,10 +240,11 @@ void KeyboardLockdown::grabX11()
     Display* display = info.info.x11.display;
     const ::Window xwindow = info.info.x11.window;
     if (mode_ == Mode::XwaylandGranted) {
-        if (!mayGrabSaid_)
-            sayMayGrab();
-        // The grab mutter judges is the one taken after the window said it may:
-        // SDL's own, taken as the focus came, is taken again.
+        // Said again, and answered, at each focus gain: mutter must also have
+        // matched the window to its Wayland surface by then. The grab mutter
+        // judges is the one taken after that: SDL's own, taken as the focus
+        // came, is taken again.
+        sayMayGrab();
         XUngrabKeyboard(display, CurrentTime);
     }
     // The same grab SDL takes; asked again here because SDL does not say whether the server gave it.
