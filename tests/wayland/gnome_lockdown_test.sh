@@ -8,7 +8,8 @@
 # reaches GNOME. Native Wayland (no Xwayland for the game): GNOME's answer to
 # the game's shortcuts inhibitor comes from the permission store, keyed by the
 # installed desktop entry: granted, super stays with the game and Options shows
-# no warning; denied, super opens the overview and Options shows the warning.
+# no warning until super+Escape gives GNOME its keys back; denied, super opens
+# the overview and Options shows the warning.
 # Usage: gnome_lockdown_test.sh BUILD_DIR SCREENSHOT_CHECK
 set -euo pipefail
 build=$1
@@ -155,6 +156,20 @@ click imgOptions
 expect_options
 warning_absent "$checker" "$width" "$height" || fail "native, granted: the Options window warns though GNOME holds its keys"
 echo "native, granted: the Options window shows no lockdown warning"
+click TForm2.imgBack
+# GNOME's own key gives its shortcuts back: super then reaches it, and the
+# parent is told when Options opens next.
+type_keys super+Escape
+effect=overview=1
+type_keys super
+wait_for "native, granted: after super+Escape super did not reach GNOME" has_effect
+echo "native, granted: after super+Escape super opened the overview"
+type_keys leave-overview
+wait_for "native, granted: the game did not get the focus back" game_is_locked
+click imgOptions
+expect_options
+wait_for "native, granted: after super+Escape the Options window does not warn" warning_shows "$checker" "$width" "$height"
+echo "native, granted: after super+Escape the Options window shows the warning"
 stop_game
 
 set_permission DENIED
