@@ -34,8 +34,9 @@ const Case cases[] = {
 void expectWarning(Harness& h, const std::string& warning)
 {
     EXPECT_EQ(h.state("TForm2.lblLockdownWarning").visible, !warning.empty());
-    if (!warning.empty())
+    if (!warning.empty()) {
         EXPECT_EQ(h.get<ui::Label>("TForm2.lblLockdownWarning").caption(), warning);
+    }
 }
 
 TEST(KeyboardLockdownWarning, WithTheKeyboardOffTheOptionsWindowSaysWhatTheDesktopAnswered)
@@ -89,6 +90,21 @@ TEST(KeyboardLockdownWarning, WhileTheWindowShowsTheWarningFollowsTheDesktopWith
     h.systemKeys().answer = KeyLockdown::Refused;
     h.advance(1000);
     expectWarning(h, refusedText);
+}
+
+TEST(KeyboardLockdownWarning, AskingTheDesktopAgainDrawsNothingWhileTheAnswerStaysTheSame)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(withValues({{"Lock", 0}, {"Keyboard", 1}}));
+        h.systemKeys().answer = c.answer;
+        h.press("imgOptions");
+        h.release("imgOptions");
+        h.advance(1000);
+        const int frames = h.backend().framesPresented();
+        h.advance(10'000);
+        EXPECT_EQ(h.backend().framesPresented(), frames);
+    }
 }
 
 TEST(KeyboardLockdownWarning, ALostFocusIsReportedOnceTheParentHasSeenTheWindow)
