@@ -35,6 +35,8 @@ xwayland force
 exec sh -c 'xhost +si:localuser:root >/dev/null && echo "\$DISPLAY" >$sway_rt/display'
 CONF
 chmod 644 "$work/sway.conf"
+# sway's Xwayland runs as nobody too: the socket folder must be there for it.
+[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$sway_rt" HOME="$work/sway-home" WLR_BACKENDS=headless \
   WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   setpriv --reuid=65534 --regid=65534 --clear-groups sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
