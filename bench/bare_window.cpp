@@ -1,8 +1,10 @@
-// The yardstick for start-up: a bare SDL program that opens the same kind of
-// window as the game (borderless, always on top, full-screen desktop, software
-// renderer, hidden until drawn), presents one frame and waits for the end.
-// Like the game it writes each frame to TILEGROVE_SCREENSHOT when that is set,
-// so both are timed to the same moment by launch_bench.
+// The yardstick for start-up and for a click: a bare SDL program that opens the
+// same kind of window as the game (borderless, always on top, full-screen
+// desktop, software renderer, hidden until drawn), presents one frame and then
+// draws the whole frame again in another colour at each mouse press.
+// Like the game it writes its first frame to TILEGROVE_SCREENSHOT when that is
+// set, so both are timed to the same moment by launch_bench; press_bench times
+// a press to the pixels changing on the screen.
 #include <SDL.h>
 
 #include <cstdio>
@@ -54,7 +56,14 @@ int main(int, char**)
     }
     SDL_RenderPresent(renderer);
     SDL_Event event;
+    bool green = true;
     while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+        if (event.type != SDL_MOUSEBUTTONDOWN)
+            continue;
+        green = !green;
+        SDL_SetRenderDrawColor(renderer, 0, green ? 128 : 0, green ? 0 : 128, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -10,7 +10,7 @@ packages=(
   fonts-liberation fonts-noto-color-emoji
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth openbox xdotool
-  libsystemd-dev libx11-dev libxss-dev
+  libsystemd-dev libx11-dev libxss-dev libxtst-dev
   x11-xserver-utils x11-utils dbus python3-dbusmock
   # The keyboard lockdown on Wayland, and its tests under gnome-shell, sway and weston.
   libwayland-dev wayland-protocols libxkbcommon-dev
