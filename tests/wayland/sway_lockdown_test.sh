@@ -6,8 +6,9 @@
 # keyboard Off, alt+Tab, super+2, super+f and the kill binding leave the game
 # focused and full screen on its workspace, and the Options window shows no
 # warning; with the keyboard On each of them reaches sway (the kill binding
-# ends the game through its shutdown). As an Xwayland client on sway the game
-# cannot hold sway's keys, and its Options window says so.
+# ends the game through its shutdown). As an Xwayland client on sway, and in
+# weston (nested in sway, as it offers no shortcut inhibition at all), the
+# game cannot hold the desktop's keys, and its Options window says so.
 # Usage: sway_lockdown_test.sh BUILD_DIR SCREENSHOT_CHECK VIRTUAL_INPUT
 set -euo pipefail
 build=$1
@@ -166,4 +167,27 @@ wait_for "Xwayland on sway: the Options window does not warn that the keys canno
   warning_shows "$checker" "$width" "$height"
 echo "Xwayland on sway: the Options window shows the warning"
 stop_game
-echo "PASS: on sway the locked game held alt+Tab, super+2, super+f and the kill binding; with the keyboard On they reached sway; on Xwayland the parent is told"
+
+# --- weston, nested in sway: no shortcut inhibition offered, and the parent is told ---------
+# Its window is made full screen in sway on a workspace of its own, so that
+# its output lies on sway's pixel for pixel and clicks land where they should.
+swaymsg workspace 3 >/dev/null
+weston --backend=wayland-backend.so --use-pixman --width="$width" --height="$height" --socket=tg-weston \
+  --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for "weston did not start in sway" test -S "$XDG_RUNTIME_DIR/tg-weston"
+weston_full_screen() {
+  swaymsg '[title="^Weston Compositor"] fullscreen enable' >/dev/null 2>&1 &&
+    swaymsg -t get_tree | grep -q '"name": "Weston Compositor'
+}
+wait_for "weston's window did not appear in sway" weston_full_screen
+rm -f "$work/shot.bmp"
+WAYLAND_DISPLAY=tg-weston start_game
+game_in_weston() { [ -s "$work/shot.bmp" ] && "$checker" "$work/shot.bmp" "$width" "$height"; }
+wait_for "the game did not come up in weston" game_in_weston
+click imgOptions
+expect_options
+wait_for "weston: the Options window does not warn that the keys cannot be held" warning_shows "$checker" "$width" "$height"
+echo "weston: the Options window shows the warning"
+stop_game
+echo "PASS: on sway the locked game held alt+Tab, super+2, super+f and the kill binding; with the keyboard On they reached sway; on Xwayland and in weston the parent is told"
