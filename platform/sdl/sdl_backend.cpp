@@ -22,8 +22,6 @@ namespace tg {
 
 namespace {
 
-// Far more controls than the windows have: texts of controls that are gone cannot pile up without end.
-constexpr std::size_t textCacheLimit = 4096;
 const ui::Color disabledText = ui::Color::rgb(128, 128, 128);
 
 ui::MouseButton buttonOf(Uint8 button)
@@ -260,14 +258,15 @@ SdlBackend::ScreenRect SdlBackend::toScreen(int x, int y, int width, int height)
     return {left, top, sx(x + width) - left, sy(y + height) - top};
 }
 
-void SdlBackend::noteShownPictures(const ui::Control& control)
+void SdlBackend::noteShown(const ui::Control& control)
 {
     if (!control.visible())
         return;
+    shownControls_.insert(&control);
     if (const auto* picture = dynamic_cast<const ui::Picture*>(&control); picture && picture->graphic())
         drawnPictures_.insert(picture->graphic().get());
     for (const auto& child : control.children())
-        noteShownPictures(*child);
+        noteShown(*child);
 }
 
 void SdlBackend::present(ui::Application& app)
@@ -302,9 +301,18 @@ void SdlBackend::present(ui::Application& app)
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Pictures no longer on the screen (their window hidden, their control's
     // picture replaced) give their textures back; an animation keeps every frame's while it shows.
+    // So do the texts of controls no longer shown, or gone.
     drawnPictures_.clear();
+    shownControls_.clear();
     for (ui::Window* window : app.stacking())
-        noteShownPictures(*window);
+        noteShown(*window);
+    std::erase_if(texts_, [this](auto& entry) {
+        if (shownControls_.contains(entry.first))
+            return false;
+        for (auto& text : entry.second)
+            SDL_DestroyTexture(text.texture);
+        return true;
+    });
     std::erase_if(pictures_, [this](auto& entry) {
         if (!entry.second.owner.expired() && drawnPictures_.contains(entry.first.first))
             return false;
@@ -502,12 +510,6 @@ void SdlBackend::drawText(const ui::Control& owner, std::size_t slot, const ui::
     // Nothing to see, and SDL2_ttf refuses to rasterise a text of no width.
     if (text.empty() || fonts_.measure(font, text).width == 0)
         return;
-    if (texts_.size() >= textCacheLimit && !texts_.contains(&owner)) {
-        for (auto& [control, texts] : texts_)
-            for (auto& each : texts)
-                SDL_DestroyTexture(each.texture);
-        texts_.clear();
-    }
     auto& texts = texts_[&owner];
     if (texts.size() <= slot)
         texts.resize(slot + 1);

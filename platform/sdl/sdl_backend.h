@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -105,7 +106,8 @@ private:
     void frame(ui::Color color, int x, int y, int width, int height);
     void drawRadioGlyph(bool checked, int x, int y);
     SDL_Texture* textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frame);
-    void noteShownPictures(const ui::Control& control);
+    // Notes the pictures and controls the shown windows show.
+    void noteShown(const ui::Control& control);
     void pushClip(int x, int y, int width, int height);
     void popClip();
 
@@ -121,7 +123,8 @@ private:
     // The pictures drawn in the frame being presented.
     std::set<const Graphic*> drawnPictures_;
     // Each control's rasterised texts, kept with the control and the scale they
-    // were made for: a change of caption or colour renders that text again, nothing else.
+    // were made for: a change of caption or colour renders that text again,
+    // nothing else. A control no longer shown gives its texts back.
     struct RenderedText {
         std::string text;
         ui::Font font;
@@ -130,6 +133,7 @@ private:
         SDL_Texture* texture = nullptr;
     };
     std::unordered_map<const ui::Control*, std::vector<RenderedText>> texts_;
+    std::unordered_set<const ui::Control*> shownControls_;
     static constexpr int radioGlyphSize = 13;
     // By checked state and size on the screen.
     std::map<std::pair<bool, int>, SDL_Texture*> radioGlyphs_;
