@@ -6,7 +6,6 @@
 //     rectangle and the tries label are drawn again), New Game between presses.
 // Each present is timed (wall and this thread's CPU). Run it under a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/frame_bench 40
-#include "app/main_window.h"
 #include "app/program.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/harness.h"

@@ -16,9 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <string>
 #include <thread>
 #include <vector>
 

@@ -29,7 +29,6 @@
 #include <fstream>
 #include <iostream>
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <memory>
 #include <string>
