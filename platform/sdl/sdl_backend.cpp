@@ -314,7 +314,7 @@ void SdlBackend::present(ui::Application& app)
         return true;
     });
     std::erase_if(pictures_, [this](auto& entry) {
-        if (!entry.second.owner.expired() && drawnPictures_.contains(entry.first.first))
+        if (!entry.second.owner.expired() && drawnPictures_.contains(std::get<0>(entry.first)))
             return false;
         SDL_DestroyTexture(entry.second.texture);
         return true;
@@ -557,23 +557,38 @@ void SdlBackend::drawCaption(ui::Control& control, int x, int y, int width, int 
     }
 }
 
-SDL_Texture* SdlBackend::textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frameIndex)
+SDL_Texture* SdlBackend::textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frameIndex, int width, int height)
 {
     drawnPictures_.insert(graphic.get());
-    const auto key = std::make_pair(graphic.get(), frameIndex);
+    const auto key = std::make_tuple(graphic.get(), frameIndex, width, height);
     if (auto found = pictures_.find(key); found != pictures_.end()) {
         if (found->second.owner.lock() == graphic)
             return found->second.texture;
         SDL_DestroyTexture(found->second.texture);
         pictures_.erase(found);
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, graphic->width, graphic->height);
-    if (!texture)
-        return nullptr;
-    SDL_UpdateTexture(texture, nullptr, graphic->frames[frameIndex].pixels.data(), graphic->width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    pictures_.emplace(key, CachedTexture{graphic, texture});
+    auto* pixels = const_cast<std::uint32_t*>(graphic->frames[frameIndex].pixels.data());
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, graphic->width, graphic->height, 32, graphic->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* scaled = source && (width != graphic->width || height != graphic->height)
+                              ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                              : nullptr;
+    // Scaled once with linear filtering, then copied pixel for pixel at each drawing.
+    if (scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0) {
+        SDL_FreeSurface(scaled);
+        scaled = nullptr;
+    }
+    SDL_Surface* shown = scaled ? scaled : source;
+    SDL_Texture* texture = shown && shown->w == width && shown->h == height
+                               ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height)
+                               : nullptr;
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, shown->pixels, shown->pitch);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        pictures_.emplace(key, CachedTexture{graphic, texture});
+    }
+    SDL_FreeSurface(scaled);
+    SDL_FreeSurface(source);
     return texture;
 }
 
@@ -581,9 +596,15 @@ void SdlBackend::drawPicture(const std::shared_ptr<const Graphic>& graphic, std:
 {
     if (!graphic || graphic->frames.empty() || frameIndex >= graphic->frames.size())
         return;
-    if (SDL_Texture* texture = textureFor(graphic, frameIndex)) {
+    const ScreenRect screen = toScreen(x, y, width, height);
+    if (screen.w <= 0 || screen.h <= 0)
+        return;
+    // A still picture is kept scaled to its size on the screen; an animation's
+    // frames are kept at their own size and scaled at each drawing, as its
+    // frames scaled up would hold several times the memory.
+    const bool still = graphic->frames.size() == 1;
+    if (SDL_Texture* texture = textureFor(graphic, frameIndex, still ? screen.w : graphic->width, still ? screen.h : graphic->height)) {
         // Scaled with linear filtering (the texture's scale mode follows SDL_HINT_RENDER_SCALE_QUALITY).
-        const ScreenRect screen = toScreen(x, y, width, height);
         const SDL_Rect target{screen.x, screen.y, screen.w, screen.h};
         SDL_RenderCopy(renderer_, texture, nullptr, &target);
     }

@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -105,7 +106,8 @@ private:
     void fill(ui::Color color, int x, int y, int width, int height);
     void frame(ui::Color color, int x, int y, int width, int height);
     void drawRadioGlyph(bool checked, int x, int y);
-    SDL_Texture* textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frame);
+    // The texture of a picture's frame at a size in screen pixels.
+    SDL_Texture* textureFor(const std::shared_ptr<const Graphic>& graphic, std::size_t frame, int width, int height);
     // Notes the pictures and controls the shown windows show.
     void noteShown(const ui::Control& control);
     void pushClip(int x, int y, int width, int height);
@@ -119,7 +121,8 @@ private:
         std::weak_ptr<const Graphic> owner;
         SDL_Texture* texture;
     };
-    std::map<std::pair<const Graphic*, std::size_t>, CachedTexture> pictures_;
+    // By picture, frame and size on the screen.
+    std::map<std::tuple<const Graphic*, std::size_t, int, int>, CachedTexture> pictures_;
     // The pictures drawn in the frame being presented.
     std::set<const Graphic*> drawnPictures_;
     // Each control's rasterised texts, kept with the control and the scale they
