@@ -17,14 +17,7 @@ start_x_session "$width" "$height"
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
-"$work/install/tilegrove" >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
-for _ in $(seq 50); do
-  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-  [ "$geometry" = "${width}x${height}" ] && break
-  sleep 0.1
-done
+start_game "$work/program.log"
 for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
 read -r x y < <("$screenshot_check" --where img4_1 "$width" "$height")

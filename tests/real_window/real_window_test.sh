@@ -18,16 +18,7 @@ cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 # No settings yet: the first start writes them.
 export XDG_CONFIG_HOME=$work/config
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
-"$work/install/tilegrove" >"$work/program.log" 2>&1 &
-program_pid=$!
-
-window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
-# The window manager makes it full screen a moment after it maps.
-for _ in $(seq 50); do
-  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-  [ "$geometry" = "${width}x${height}" ] && break
-  sleep 0.1
-done
+start_game "$work/program.log"
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 if [ "$geometry" != "${width}x${height}" ]; then
   echo "FAIL: the window is $geometry, not full screen ${width}x${height}"

@@ -25,14 +25,7 @@ declare -A share
 for size in 1280x1024 1920x1080; do
   start_x_session "${size%x*}" "${size#*x}"
   export TILEGROVE_SCREENSHOT=$work/shot-$size.bmp
-  "$work/install/tilegrove" >"$work/program-$size.log" 2>&1 &
-  program_pid=$!
-  window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
-  for _ in $(seq 50); do
-    geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-    [ "$geometry" = "$size" ] && break
-    sleep 0.1
-  done
+  start_game "$work/program-$size.log"
   if [ "$geometry" != "$size" ]; then echo "FAIL: the window is $geometry, not full screen $size"; exit 1; fi
   for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
   # The frame after the window manager's resize.

@@ -20,6 +20,7 @@ start_x_session() {
   pids+=($!)
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   export DISPLAY=$display
+  screen_size="${1}x${2}"
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   sleep 1
@@ -38,5 +39,20 @@ store_after_first_start() {
   local pair
   for pair in "$@"; do
     "$work/install/tgstore" set 'Software\Vantorel\Tilegrove' "${pair%%=*}" dword "${pair#*=}"
+  done
+}
+
+# start_game LOG: starts the installed program ($work/install) with its output
+# in LOG and sets program_pid; waits for its window (window) and, as the window
+# manager makes it full screen a moment after it maps, for the screen's size
+# (geometry holds the last size read, for the caller to judge).
+start_game() {
+  "$work/install/tilegrove" >"$1" 2>&1 &
+  program_pid=$!
+  window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
+  for _ in $(seq 50); do
+    geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+    [ "$geometry" = "$screen_size" ] && break
+    sleep 0.1
   done
 }
