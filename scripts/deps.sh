@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Tilegrove needs to build, run and test.
+# Installs the Debian 12 packages Tilegrove needs to build and run, and with
+# --tests those its tests need too.
 # As root it installs what is missing; as another user it prints the command to run.
 set -euo pipefail
 
+# What building and running the game needs.
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libgif-dev libzip-dev libsqlite3-dev nlohmann-json3-dev
   fonts-liberation fonts-noto-color-emoji
-  googletest libgtest-dev libbenchmark-dev
-  xvfb xauth openbox xdotool
-  libsystemd-dev libx11-dev libxss-dev libxtst-dev
-  x11-xserver-utils x11-utils dbus python3-dbusmock
-  # The keyboard lockdown on Wayland, and its tests under gnome-shell, sway and weston.
-  libwayland-dev wayland-protocols libxkbcommon-dev
-  mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
+  libsystemd-dev libx11-dev libxss-dev
+  libwayland-dev wayland-protocols
 )
+
+# With --tests, what the tests and benches need as well: a parent who only
+# plays the game is spared the test desktops (gnome-shell, sway, weston).
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    googletest libgtest-dev libbenchmark-dev
+    xvfb xauth openbox xdotool libxtst-dev
+    x11-xserver-utils x11-utils dbus python3-dbusmock
+    # The keyboard lockdown's tests under gnome-shell, sway and weston.
+    libxkbcommon-dev mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
