@@ -284,17 +284,24 @@ TEST(Endings, TheMainWindowTakesNoInputWhileAnEndingShows)
 }
 
 // The animation is decoded once, at the first showing, and kept for every later one.
-TEST(Endings, TheAnimationIsDecodedOnceAndKept)
+// An ending holds its animation only while it shows: eight of them kept would
+// grow the game's memory with every new ending seen.
+TEST(Endings, TheAnimationIsHeldOnlyWhileTheEndingShows)
 {
     Harness h(withoutHallOfFame());
     const auto& picture = h.get<ui::Picture>("TForm18.imgFin");
+    EXPECT_EQ(picture.graphic(), nullptr) << "nothing decoded before the first showing";
     finishBoardWithEnding(h, 8);
-    const GraphicPtr first = picture.graphic();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->frames.size(), 24u);
+    ASSERT_NE(picture.graphic(), nullptr);
+    EXPECT_EQ(picture.graphic()->frames.size(), 24u);
+    const std::weak_ptr<const Graphic> first = picture.graphic();
     h.advance(8000);
+    ASSERT_FALSE(h.window("TForm18").visible());
+    EXPECT_EQ(picture.graphic(), nullptr);
+    EXPECT_TRUE(first.expired()) << "nothing else keeps the frames alive";
     finishBoardWithEnding(h, 8);
-    EXPECT_EQ(picture.graphic(), first);
+    ASSERT_NE(picture.graphic(), nullptr);
+    EXPECT_EQ(picture.graphic()->frames.size(), 24u);
     EXPECT_EQ(picture.currentFrame(), 0u) << "each showing plays from the first frame";
 }
 

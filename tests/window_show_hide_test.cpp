@@ -133,7 +133,7 @@ TEST(ToolkitShowHide, HidingAModalWindowEndsItsLoopAfterOnHide)
     EXPECT_EQ(rig.log, (Log{"load GIF 0 ANIM", "shown", "closing", "hidden", "modal returned"}));
 }
 
-TEST(ToolkitShowHide, APictureLoadedOnShowLoadsAtTheFirstShowingOnly)
+TEST(ToolkitShowHide, APictureLoadedOnShowIsHeldOnlyWhileItsWindowShows)
 {
     PopUpRig rig;
     EXPECT_TRUE(rig.log.empty()) << "building loads nothing";
@@ -146,10 +146,18 @@ TEST(ToolkitShowHide, APictureLoadedOnShowLoadsAtTheFirstShowingOnly)
     EXPECT_FALSE(rig.picture.graphicPending());
     EXPECT_EQ(rig.picture.bounds(), (Rect{5, 5, 30, 20})) << "sized to the picture";
 
+    // The hide handler still sees the picture; once hidden the window holds none.
+    bool heldWhileHiding = false;
+    rig.popUp.onHide = [&rig, &heldWhileHiding](Control&) { heldWhileHiding = rig.picture.graphic() == rig.art; };
     rig.popUp.hide();
+    EXPECT_TRUE(heldWhileHiding);
+    EXPECT_EQ(rig.picture.graphic(), nullptr);
+    EXPECT_TRUE(rig.picture.graphicPending());
+    EXPECT_EQ(rig.picture.bounds(), (Rect{5, 5, 30, 20})) << "keeps its place while hidden";
+
     rig.clock.advance(150);
     rig.popUp.show();
-    EXPECT_EQ(rig.log, (Log{"load GIF 0 ANIM", "shown", "hidden", "shown"}));
+    EXPECT_EQ(rig.log, (Log{"load GIF 0 ANIM", "shown", "load GIF 0 ANIM", "shown"}));
     EXPECT_EQ(rig.picture.graphic(), rig.art);
     EXPECT_EQ(rig.picture.currentFrame(), 0u);
 }

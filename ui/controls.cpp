@@ -76,18 +76,24 @@ void Picture::setGraphic(GraphicPtr graphic)
     changed();
 }
 
-void Picture::setGraphicOnFirstShow(std::function<GraphicPtr()> load)
+void Picture::setGraphicWhileShown(std::function<GraphicPtr()> load)
 {
-    pendingLoad_ = std::move(load);
+    loadWhileShown_ = std::move(load);
 }
 
 void Picture::loadPendingGraphic()
 {
-    if (!pendingLoad_)
-        return;
-    GraphicPtr loaded = pendingLoad_();
-    pendingLoad_ = nullptr;
-    setGraphic(std::move(loaded));
+    if (graphicPending())
+        setGraphic(loadWhileShown_());
+}
+
+void Picture::releaseShownGraphic()
+{
+    // The size stays: an auto-sized picture keeps its place while hidden.
+    if (loadWhileShown_ && graphic_) {
+        graphic_ = nullptr;
+        changed();
+    }
 }
 
 void Picture::setStretch(bool on)

@@ -57,12 +57,14 @@ public:
 
     const GraphicPtr& graphic() const { return graphic_; }
     void setGraphic(GraphicPtr graphic);
-    // A picture costly to decode that may never be needed: load runs once,
-    // the first time the picture's window is shown, and its result is kept.
-    void setGraphicOnFirstShow(std::function<GraphicPtr()> load);
-    bool graphicPending() const { return static_cast<bool>(pendingLoad_); }
-    // Runs the pending load; on an error it stays pending for the next showing.
+    // A picture costly to hold that shows only now and then (an animation):
+    // load runs each time the picture's window is shown, and the picture is
+    // let go when the window hides.
+    void setGraphicWhileShown(std::function<GraphicPtr()> load);
+    bool graphicPending() const { return loadWhileShown_ && !graphic_; }
+    // Runs the load; on an error the picture stays pending for the next showing.
     void loadPendingGraphic();
+    void releaseShownGraphic();
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
     bool autoSize() const { return autoSize_; }
@@ -81,7 +83,7 @@ private:
 
     GraphicPtr graphic_;
     std::size_t damagedFrame_ = 0;
-    std::function<GraphicPtr()> pendingLoad_;
+    std::function<GraphicPtr()> loadWhileShown_;
     bool stretch_ = false;
     bool autoSize_ = false;
     std::uint64_t animationStart_ = 0;

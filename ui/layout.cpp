@@ -251,7 +251,7 @@ private:
             picture->setStretch(node.value("stretch", false));
             picture->setAutoSize(node.value("autoSize", false));
             if (node.contains("picture") && node.value("loadOnShow", false))
-                picture->setGraphicOnFirstShow(pendingPictureOf(node["picture"]));
+                picture->setGraphicWhileShown(pendingPictureOf(node["picture"]));
             else if (node.contains("picture"))
                 picture->setGraphic(pictureOf(node["picture"]));
         } else if (auto* shape = dynamic_cast<Shape*>(&control)) {

@@ -63,6 +63,14 @@ void loadPendingPictures(Application& app, Control& control)
         loadPendingPictures(app, *child);
 }
 
+void releaseShownPictures(Control& control)
+{
+    if (auto* picture = dynamic_cast<Picture*>(&control))
+        picture->releaseShownGraphic();
+    for (auto& child : control.children())
+        releaseShownPictures(*child);
+}
+
 } // namespace
 
 void Window::show()
@@ -94,6 +102,7 @@ void Window::setVisible(bool visible)
             if (onHide)
                 onHide(*this);
         });
+        releaseShownPictures(*this);
     }
 }
 
