@@ -32,8 +32,10 @@ timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
 for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
 fail() { echo "FAIL: $1"; cat "$work/program.log"; exit 1; }
-# A copy of the newest screenshot, so that every check of one moment reads the same picture.
-snap() { cp "$TILEGROVE_SCREENSHOT" "$work/$1.bmp"; if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$work/$1.bmp" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi; }
+# The newest screenshot kept under a name of its own, so that every check of one
+# moment reads the same picture. A hard link, as a copy could be cut across by the
+# program putting its next screenshot in place.
+snap() { ln -f "$TILEGROVE_SCREENSHOT" "$work/$1.bmp"; if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$work/$1.bmp" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi; }
 cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height" 2>/dev/null || true; }
 wait_for_cards() {
   local pattern=$1 state=
