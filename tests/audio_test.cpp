@@ -182,8 +182,10 @@ TEST_F(DiskAudio, SilenceClosesTheDeviceAfterAWhileAndNothingWakesThen)
     wait(0.7);
     EXPECT_TRUE(sound.deviceOpen()) << "a click just ended: the device waits for the next";
     EXPECT_TRUE(anySdlAudioThread());
+    EXPECT_GT(sound.decodedBytes(), 0u) << "the click stays decoded for the next";
     ASSERT_TRUE(eventually([&] { return !sound.deviceOpen(); }));
     EXPECT_FALSE(anySdlAudioThread());
+    EXPECT_EQ(sound.decodedBytes(), 0u) << "a closed device holds no decoded sound";
     const auto before = playersThreads();
     EXPECT_FALSE(before.empty()) << "the sound thread waits for cues";
     wait(0.5);

@@ -54,7 +54,6 @@ struct MixerSound::Mixer {
     decltype(&Mix_CloseAudio) closeAudio = nullptr;
     decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
     decltype(&Mix_ChannelFinished) setChannelFinished = nullptr;
-    decltype(&Mix_QuerySpec) querySpec = nullptr;
     decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
     decltype(&Mix_FreeChunk) freeChunk = nullptr;
     decltype(&Mix_PlayChannel) playChannel = nullptr;
@@ -79,7 +78,6 @@ const MixerSound::Mixer& MixerSound::mixer()
                               resolve(library, "Mix_CloseAudio", mix.closeAudio, missing) &&
                               resolve(library, "Mix_AllocateChannels", mix.allocateChannels, missing) &&
                               resolve(library, "Mix_ChannelFinished", mix.setChannelFinished, missing) &&
-                              resolve(library, "Mix_QuerySpec", mix.querySpec, missing) &&
                               resolve(library, "Mix_LoadWAV_RW", mix.loadWav, missing) &&
                               resolve(library, "Mix_FreeChunk", mix.freeChunk, missing) &&
                               resolve(library, "Mix_PlayChannel", mix.playChannel, missing) &&
@@ -170,8 +168,10 @@ void MixerSound::run()
             if (deviceOpen_ && !wake_.wait_for(lock, keepOpen_, [this] { return stopping_ || pending_ || ended_; })) {
                 lock.unlock();
                 // A cue that cut off another may still play: its own end comes back here.
-                if (mix_->playing(-1) == 0)
+                if (mix_->playing(-1) == 0) {
                     closeDevice();
+                    freeChunks();
+                }
                 lock.lock();
             }
         } else {
@@ -204,14 +204,6 @@ bool MixerSound::openDevice(const std::string& name)
     }
     mix_->allocateChannels(1);
     mix_->setChannelFinished(channelFinished);
-    Format format;
-    Uint16 sdlFormat = 0;
-    mix_->querySpec(&format.rate, &sdlFormat, &format.channels);
-    format.format = sdlFormat;
-    if (format != chunkFormat_) {
-        freeChunks();
-        chunkFormat_ = format;
-    }
     {
         std::lock_guard lock(mutex_);
         driver_ = SDL_GetCurrentAudioDriver();
@@ -237,6 +229,8 @@ Mix_Chunk* MixerSound::chunk(const std::string& resourceName)
     if (const auto data = findResource("WAVE", resourceName))
         loaded = mix_->loadWav(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
     chunks_.emplace(resourceName, loaded);
+    if (loaded)
+        decodedBytes_ += loaded->alen;
     return loaded;
 }
 
@@ -246,6 +240,7 @@ void MixerSound::freeChunks()
         if (loaded)
             mix_->freeChunk(loaded);
     chunks_.clear();
+    decodedBytes_ = 0;
 }
 
 void MixerSound::start(const std::string& resourceName)

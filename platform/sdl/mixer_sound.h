@@ -51,6 +51,8 @@ public:
     std::string driver() const;
     // Whether the audio device is open now: while a sound plays and for keepOpen after.
     bool deviceOpen() const { return deviceOpen_; }
+    // Bytes of decoded sound held now: the cues played since the device last opened.
+    std::size_t decodedBytes() const { return decodedBytes_; }
 
 private:
     // SDL_mixer's functions, loaded on the sound thread: linked in, it and the
@@ -79,19 +81,14 @@ private:
     std::string driver_;
 
     std::atomic<bool> deviceOpen_{false};
+    std::atomic<std::size_t> decodedBytes_{0};
 
     // The sound thread's own: only it calls SDL's audio and SDL_mixer.
     std::thread thread_;
     const Mixer* mix_ = nullptr;
-    struct Format {
-        int rate = 0;
-        unsigned format = 0;
-        int channels = 0;
-        bool operator==(const Format&) const = default;
-    };
-    Format chunkFormat_;
-    // Decoded once and kept across closing and reopening the device, as long as
-    // it opens in the same format: a cue then costs no decoding.
+    // Decoded at a cue's first play and kept while the device stays open; let go
+    // when it closes after a quiet spell, as the eight endings' tunes alone
+    // decode to about 5 MB. Decoding a cue again is cheap beside reopening the device.
     std::map<std::string, Mix_Chunk*> chunks_;
 };
 
