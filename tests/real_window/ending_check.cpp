@@ -9,19 +9,15 @@
 // Prints "TForm1N FRAME" (frame counted from 0) or "none".
 // Usage: ending_check SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 printed, 1 the copy did not start, 3 the screenshot is not yet readable.
-#include "app/program.h"
-#include "platform/headless/headless_backend.h"
+#include "headless_twin.h"
 #include "platform/resources.h"
-#include "platform/settings_store.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -89,31 +85,10 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    tg::VirtualClock clock;
-    tg::HeadlessBackend backend(clock);
-    tg::RecordingSound sound;
-    tg::ui::Application* app = nullptr;
-    // A copy of the real program's store: this second run must not save over what the real one saves.
-    const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("ending-check-" + std::to_string(getpid()) + ".db");
-    std::filesystem::copy_file(tg::SettingsStore::defaultPath(), copy, std::filesystem::copy_options::overwrite_existing);
-    backend.start([&] {
-        tg::runProgram({backend, clock, copy, sound, {}, [&](tg::ui::Application& started) { app = &started; }});
-    });
-    struct RemoveCopy {
-        tg::HeadlessBackend& backend;
-        std::filesystem::path file;
-        ~RemoveCopy()
-        {
-            backend.stop();
-            std::filesystem::remove(file);
-        }
-    } removeCopy{backend, copy};
-    if (backend.ended() || !app || !app->mainWindow()) {
-        for (const auto& box : backend.messageBoxes())
-            std::cerr << "the program did not start: " << box.text << '\n';
+    tg::checks::HeadlessTwin twin("ending-check");
+    tg::ui::Application* app = twin.app();
+    if (!app)
         return 1;
-    }
     // During an ending the finished board lies empty beneath it.
     const tg::ui::Color board = app->mainWindow()->get<tg::ui::Panel>("pnlTwo").color();
     const std::uint32_t boardArgb = 0xFF000000u | (static_cast<std::uint32_t>(board.red()) << 16) |

@@ -10,22 +10,18 @@
 // Usage: hover_check CONTROL SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 printed, 1 the copy did not start or has no such picture,
 // 3 the screenshot is not yet readable.
-#include "app/program.h"
-#include "platform/headless/headless_backend.h"
+#include "headless_twin.h"
 #include "platform/resources.h"
-#include "platform/settings_store.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -88,30 +84,10 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    tg::VirtualClock clock;
-    tg::HeadlessBackend backend(clock);
-    tg::RecordingSound sound;
-    tg::ui::Application* app = nullptr;
-    // A copy of the real program's store: this second run must not save over what the real one saves.
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("hover-check-" + std::to_string(getpid()) + ".db");
-    std::filesystem::copy_file(tg::SettingsStore::defaultPath(), copy, std::filesystem::copy_options::overwrite_existing);
-    backend.start([&] {
-        tg::runProgram({backend, clock, copy, sound, {}, [&](tg::ui::Application& started) { app = &started; }});
-    });
-    struct RemoveCopy {
-        tg::HeadlessBackend& backend;
-        std::filesystem::path file;
-        ~RemoveCopy()
-        {
-            backend.stop();
-            std::filesystem::remove(file);
-        }
-    } removeCopy{backend, copy};
-    if (backend.ended() || !app || !app->mainWindow()) {
-        for (const auto& box : backend.messageBoxes())
-            std::cerr << "the program did not start: " << box.text << '\n';
+    tg::checks::HeadlessTwin twin("hover-check");
+    tg::ui::Application* app = twin.app();
+    if (!app)
         return 1;
-    }
     const auto dot = wanted.find('.');
     tg::ui::Window* owner = dot == std::string::npos ? app->mainWindow() : app->findWindow(wanted.substr(0, dot));
     auto* button = owner ? dynamic_cast<tg::ui::Picture*>(owner->find(dot == std::string::npos ? wanted : wanted.substr(dot + 1))) : nullptr;

@@ -12,20 +12,16 @@
 //            every pixel that differs lies inside one of the controls named,
 //            and some inside MUST_CHANGE; prints the counts
 // Exit codes: 0 as stated, 1 not, 2 a usage or reading error.
-#include "app/program.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/settings_store.h"
+#include "headless_twin.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <algorithm>
@@ -109,28 +105,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    tg::VirtualClock clock;
-    tg::HeadlessBackend backend(clock);
-    tg::RecordingSound sound;
-    tg::ui::Application* app = nullptr;
-    // A copy of the real program's store: this second run must not save over what the real one saves.
-    const std::filesystem::path store = tg::SettingsStore::defaultPath();
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("render-check-" + std::to_string(getpid()) + ".db");
-    std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
-    backend.start([&] { tg::runProgram({backend, clock, copy, sound, {}, [&](tg::ui::Application& started) { app = &started; }}); });
-    struct RemoveCopy {
-        tg::HeadlessBackend& backend;
-        std::filesystem::path file;
-        ~RemoveCopy()
-        {
-            backend.stop();
-            std::filesystem::remove(file);
-        }
-    } removeCopy{backend, copy};
-    if (backend.ended() || !app || !app->mainWindow()) {
-        std::cerr << "the program did not start\n";
+    tg::checks::HeadlessTwin twin("render-check");
+    tg::ui::Application* app = twin.app();
+    if (!app)
         return 2;
-    }
     const double scale = std::min(shot->width / 800.0, shot->height / 600.0);
     const double offsetX = (shot->width - 800 * scale) / 2;
     const double offsetY = (shot->height - 600 * scale) / 2;

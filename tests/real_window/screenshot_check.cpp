@@ -16,17 +16,13 @@
 //        screenshot_check --window CLASS SCREENSHOT.bmp WIDTH HEIGHT
 //        screenshot_check --colour CONTROL RED GREEN BLUE SCREENSHOT.bmp WIDTH HEIGHT
 // Exit codes: 0 match, 1 mismatch, 3 the screenshot is not yet at the screen size.
-#include "app/program.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/settings_store.h"
+#include "headless_twin.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <cstring>
 #include <iostream>
 #include <functional>
@@ -79,32 +75,10 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    tg::VirtualClock clock;
-    tg::HeadlessBackend backend(clock);
-    tg::RecordingSound sound;
-    tg::ui::Application* app = nullptr;
-    // A copy of the real program's store: this second run must not save over what the real one saves.
-    const std::filesystem::path store = tg::SettingsStore::defaultPath();
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("screenshot-check-" + std::to_string(getpid()) + ".db");
-    std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
-    backend.start([&] {
-        // The real program ran first and left its installation folder in the store.
-        tg::runProgram({backend, clock, copy, sound, {}, [&](tg::ui::Application& started) { app = &started; }});
-    });
-    struct RemoveCopy {
-        tg::HeadlessBackend& backend;
-        std::filesystem::path file;
-        ~RemoveCopy()
-        {
-            backend.stop();
-            std::filesystem::remove(file);
-        }
-    } removeCopy{backend, copy};
-    if (backend.ended() || !app || !app->mainWindow()) {
-        for (const auto& box : backend.messageBoxes())
-            std::cerr << "the program did not start: " << box.text << '\n';
+    tg::checks::HeadlessTwin twin("screenshot-check");
+    tg::ui::Application* app = twin.app();
+    if (!app)
         return 1;
-    }
     tg::ui::Window& main = *app->mainWindow();
 
     // The canvas is scaled by the same factor both ways and centred.
