@@ -583,6 +583,19 @@ struct Path {
     std::vector<Step> steps;
 };
 
+// Takes the path's steps in turn; after each, lit(h) must name exactly the step's lit controls.
+void walk(Harness& h, const Path& path, Names (*lit)(Harness&))
+{
+    for (const Step& step : path.steps) {
+        SCOPED_TRACE(step.action + " " + step.control);
+        if (step.action == "click")
+            h.click(step.control);
+        else
+            moveOnto(h, step.control);
+        EXPECT_EQ(lit(h), step.lit);
+    }
+}
+
 TEST(HoverHighlighting, EachInitialsWindowControlLightsItsLetterOrButtonAndPutsOutTheListedOnes)
 {
     struct Case {
@@ -670,14 +683,7 @@ TEST(HoverHighlighting, OneWhiteLetterUnderThePointerAndNoneOnceItLeavesTheLette
         SCOPED_TRACE(path.name);
         Harness h(storing({}));
         showInitialsWindow(h);
-        for (const Step& step : path.steps) {
-            SCOPED_TRACE(step.action + " " + step.control);
-            if (step.action == "click")
-                h.click(step.control);
-            else
-                moveOnto(h, step.control);
-            EXPECT_EQ(litInInitials(h), step.lit);
-        }
+        walk(h, path, litInInitials);
     }
 }
 
@@ -714,14 +720,7 @@ TEST(HoverHighlighting, MousePathsAcrossTheMainWindow)
         ASSERT_TRUE(h.running());
         if (path.page != "2 x 2")
             showPage(h, path.page);
-        for (const Step& step : path.steps) {
-            SCOPED_TRACE(step.action + " " + step.control);
-            if (step.action == "click")
-                h.click(step.control);
-            else
-                moveOnto(h, step.control);
-            EXPECT_EQ(litMainButtons(h), step.lit);
-        }
+        walk(h, path, litMainButtons);
     }
 }
 
