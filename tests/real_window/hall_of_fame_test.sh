@@ -30,11 +30,6 @@ for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
 keep() { if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$TILEGROVE_SCREENSHOT" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi; }
 fail() { echo "FAIL: $1"; keep failed; cat "$work/program.log"; exit 1; }
-click() {
-  local x y
-  read -r x y < <("$checker" --where "$1" "$width" "$height")
-  xdotool mousemove "$x" "$y" click 1
-}
 cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height" 2>/dev/null || true; }
 wait_for_cards() {
   local pattern=$1 state=

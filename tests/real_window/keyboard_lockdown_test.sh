@@ -48,11 +48,6 @@ end_game() {
   set -e
   [ "$code" -eq 0 ] || fail "SIG$1 ended the program with exit code $code"
 }
-click() {
-  local x y
-  read -r x y < <("$checker" --where "$1" "$width" "$height")
-  xdotool mousemove "$x" "$y" click 1
-}
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
 # --- keyboard Off: the first start's choice ----------------------------------

@@ -24,11 +24,6 @@ program_pid=$!
 timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
 for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
-click() {
-  local x y
-  read -r x y < <("$checker" --where "$1" "$width" "$height")
-  xdotool mousemove "$x" "$y" click 1
-}
 click imgGameOptions
 sleep 0.5
 # A colour picked before the message box: saved at the end, it shows the shutdown ran.

@@ -27,11 +27,6 @@ program_pid=$!
 timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
 for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
-click() {
-  local x y
-  read -r x y < <("$checker" --where "$1" "$width" "$height")
-  xdotool mousemove "$x" "$y" click 1
-}
 keep() {
   if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$TILEGROVE_SCREENSHOT" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi
 }

@@ -23,11 +23,6 @@ fail() {
   cat "$work/program.log"
   exit 1
 }
-click() {
-  local x y
-  read -r x y < <("$checker" --where "$1" "$width" "$height")
-  xdotool mousemove "$x" "$y" click 1
-}
 # The saver's state after 3.5 idle seconds: well past its 2 s.
 after_idle() {
   sleep 3.5

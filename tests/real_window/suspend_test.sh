@@ -24,11 +24,6 @@ fail() {
   cat "$work/program.log"
   exit 1
 }
-click() {
-  local x y
-  read -r x y < <("$checker" --where "$1" "$width" "$height")
-  xdotool mousemove "$x" "$y" click 1
-}
 # The inhibitors logind holds, one "what who mode" line each.
 inhibitors() {
   dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \

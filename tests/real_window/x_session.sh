@@ -56,3 +56,11 @@ start_game() {
     sleep 0.1
   done
 }
+
+# click CONTROL: a left click on a control of the game (e.g. imgOptions,
+# TForm2.rbSoundOff), placed on this screen by the screenshot checker ($checker).
+click() {
+  local x y
+  read -r x y < <("$checker" --where "$1" "${screen_size%x*}" "${screen_size#*x}")
+  xdotool mousemove "$x" "$y" click 1
+}
