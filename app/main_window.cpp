@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/resources.h"
 #include "settings/options_window.h"
+#include "settings/store_recovery.h"
 #include "ui/application.h"
 
 #include <exception>
@@ -18,6 +19,7 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemK
     buildAppearancePanel();
     buildMyPictures(picturesFolder);
     buildHallOfFamePage();
+    buildHelpOpening();
     bindMoveHandlersOfBuiltControls();
 
     // The start-up sequence. The display is switched only once every library
@@ -105,7 +107,8 @@ void TForm1::createPlaceholders()
 void TForm1::FormClose(ui::Control&)
 {
     // The libraries, the screen and the keys are given back even when saving
-    // fails; the error is shown after, and the program still ends.
+    // fails; the error is shown after, and the program still ends. At the
+    // session's end nobody can read a box: the reason is kept for the next start.
     std::exception_ptr saveError;
     try {
         saveSettings();
@@ -113,6 +116,8 @@ void TForm1::FormClose(ui::Control&)
         saveError = std::make_exception_ptr(
             Error(std::string("The choices of this session were not saved; the next start uses those saved before. ") +
                   error.what()));
+        if (app().sessionEnding())
+            noteUnsavedSession(store_, error.what());
     }
     cardSetLibrary.close();
     backingLibrary.close();

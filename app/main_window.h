@@ -146,6 +146,9 @@ public:
     void imgHelpMouseDown(ui::Control& sender, ui::MouseButton button, ui::Point at);
     // The help page below the installation folder.
     std::filesystem::path helpPath() const;
+    // Asks the desktop to open the help page and waits, the game running on,
+    // for the opener's answer (tmrHelpOpener bounds the wait); why it failed, if it did.
+    std::optional<std::string> openHelpPage();
 
     // Display mode in force before the switch; given back at shutdown.
     ui::DisplayMode savedDisplayMode;
@@ -231,6 +234,9 @@ private:
     ui::HandlerTable handlers();
 
     void playCue(const std::string& prefix, int variants);
+    void buildHelpOpening();
+    struct HelpOpenerAnswer;
+    std::shared_ptr<HelpOpenerAnswer> helpOpenerAnswer_;
 
     SettingsStore& store_;
     Sound& sound_;

@@ -6,10 +6,13 @@
 #include "halloffame/initials_window.h"
 #include "settings/first_start.h"
 #include "settings/options_window.h"
+#include "settings/store_recovery.h"
 #include "platform/settings_store.h"
 #include "ui/application.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace tg {
 
@@ -25,7 +28,22 @@ int runProgram(const ProgramServices& services)
     if (services.started)
         services.started(app);
     SystemKeys& systemKeys = *services.systemKeys;
+    // What the parent is told once the game shows: a damaged store set aside,
+    // the last session's choices not saved.
+    std::vector<std::string> notices;
+    // An error while the windows are built ends the program after telling the user.
+    // A window after the main one may fail once the display is switched and the
+    // keys are locked: both are given back first, as a normal end would.
+    const auto failedStart = [&](const std::string& message) {
+        if (auto* main = dynamic_cast<TForm1*>(app.mainWindow()))
+            services.backend.changeDisplayMode(main->savedDisplayMode);
+        systemKeys.setSystemKeysLocked(false);
+        app.messageBox(message);
+        return exitStartFailed;
+    };
     try {
+        if (auto setAside = setAsideDamagedStore(store, services.clock.calendarSeconds()))
+            notices.push_back(*setAside);
         prepareUserSettings(store, services.programFolder);
         TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys, *services.shell, services.picturesFolder);
         app.createWindow<TForm2>(main, store, systemKeys);
@@ -40,17 +58,19 @@ int runProgram(const ProgramServices& services)
         app.createWindow<TForm4>(store);
         app.createWindow<TForm17>(main);
         app.createWindow<TForm18>(main);
+    } catch (const SettingValueError& error) {
+        return failedStart(withMendingAdvice(error, store.file(), services.programFolder));
     } catch (const std::exception& error) {
-        // An error while the windows are built ends the program after telling the user.
-        // A window after the main one may fail once the display is switched and the
-        // keys are locked: both are given back first, as a normal end would.
-        if (auto* main = dynamic_cast<TForm1*>(app.mainWindow()))
-            services.backend.changeDisplayMode(main->savedDisplayMode);
-        systemKeys.setSystemKeysLocked(false);
-        app.showError(error);
-        return exitStartFailed;
+        return failedStart(error.what());
     }
-    app.run();
+    if (auto unsaved = takeUnsavedSessionNote(store))
+        notices.push_back(*unsaved);
+    app.mainWindow()->show();
+    for (const std::string& notice : notices)
+        app.messageBox(notice);
+    // The session may have ended while a notice showed: the shutdown has run.
+    if (!app.terminated())
+        app.run();
     return 0;
 }
 

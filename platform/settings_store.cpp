@@ -85,7 +85,7 @@ std::string storeLabel(const fs::path& file)
     return "(settings store " + file.string() + ")";
 }
 
-Error sqliteError(sqlite3* db, int rc, const fs::path& file)
+std::string sqliteMessage(sqlite3* db, int rc, const fs::path& file)
 {
     std::string detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db != nullptr && sqlite3_system_errno(db) != 0)
@@ -94,23 +94,59 @@ Error sqliteError(sqlite3* db, int rc, const fs::path& file)
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return Error("The settings store " + name + " is in use by another program (perhaps another copy of "
-                     "Tilegrove) and stayed busy for " + std::to_string(kBusyTimeoutMs / 1000) + " seconds");
-    case SQLITE_NOTADB:
-        return Error("The file " + name + " is not a Tilegrove settings store: it is not an SQLite database");
-    case SQLITE_CORRUPT: return Error("The settings store " + name + " is damaged: " + detail);
-    case SQLITE_FULL: return Error("The settings store " + name + " cannot grow: the disk is full");
-    case SQLITE_CANTOPEN: return Error("The settings store " + name + " cannot be opened: " + detail);
-    case SQLITE_READONLY: return Error("The settings store " + name + " cannot be written: " + detail);
-    default: return Error("The settings store " + name + " cannot be used: " + detail);
+        return "The settings store " + name + " is in use by another program (perhaps another copy of "
+               "Tilegrove) and stayed busy for " + std::to_string(kBusyTimeoutMs / 1000) + " seconds";
+    case SQLITE_NOTADB: return "The file " + name + " is not a Tilegrove settings store: it is not an SQLite database";
+    case SQLITE_CORRUPT: return "The settings store " + name + " is damaged: " + detail;
+    case SQLITE_FULL: return "The settings store " + name + " cannot grow: the disk is full";
+    case SQLITE_CANTOPEN: return "The settings store " + name + " cannot be opened: " + detail;
+    case SQLITE_READONLY: return "The settings store " + name + " cannot be written: " + detail;
+    default: return "The settings store " + name + " cannot be used: " + detail;
     }
+}
+
+// Throws the error of an SQLite result: a file that is no readable database is a DamagedStoreError.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc, const fs::path& file)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw DamagedStoreError(sqliteMessage(db, rc, file));
+    throw Error(sqliteMessage(db, rc, file));
+}
+
+// Opens the file's connection; nothing is left open when it fails.
+sqlite3* openConnection(const fs::path& file, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        return db;
+    try {
+        throwSqliteError(db, rc, file);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+}
+
+// Only a regular file (or none yet) is a store: SQLite would open a device or
+// a pipe as well, and leave a journal beside it.
+void requireRegularFile(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        throw Error("Cannot look for the settings store " + file.string() + ": " + ec.message());
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw Error("The settings store " + file.string() + " is not a regular file" +
+                    (fs::is_directory(status) ? std::string(" but a folder") : std::string()));
 }
 
 void exec(sqlite3* db, const fs::path& file, const char* sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw sqliteError(db, rc, file);
+        throwSqliteError(db, rc, file);
 }
 
 sqlite3_stmt* prepare(sqlite3* db, const fs::path& file, const char* sql)
@@ -118,7 +154,7 @@ sqlite3_stmt* prepare(sqlite3* db, const fs::path& file, const char* sql)
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK)
-        throw sqliteError(db, rc, file);
+        throwSqliteError(db, rc, file);
     return statement;
 }
 
@@ -206,7 +242,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw sqliteError(db_, rc, file_);
+        throwSqliteError(db_, rc, file_);
     }
 
     bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
@@ -228,7 +264,7 @@ private:
     Statement& check(int rc)
     {
         if (rc != SQLITE_OK)
-            throw sqliteError(db_, rc, file_);
+            throwSqliteError(db_, rc, file_);
         return *this;
     }
 
@@ -261,13 +297,7 @@ const std::vector<SchemaObject>& expectedSchema()
 {
     static const std::vector<SchemaObject> schema = [] {
         const fs::path memory = ":memory:";
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open(memory.c_str(), &db);
-        if (rc != SQLITE_OK) {
-            const Error error = sqliteError(db, rc, memory);
-            sqlite3_close(db);
-            throw error;
-        }
+        sqlite3* db = openConnection(memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
         try {
             for (const char* sql : kSchema)
                 exec(db, memory, sql);
@@ -282,11 +312,21 @@ const std::vector<SchemaObject>& expectedSchema()
     return schema;
 }
 
+// A path as a message quotes it: a very long one is cut after its start.
+std::string quotedPath(const std::string& path)
+{
+    constexpr std::size_t shown = 60;
+    return "\"" + (path.size() > shown ? path.substr(0, shown) + "..." : path) + "\"";
+}
+
 std::vector<std::string> splitKeyPath(const std::string& path)
 {
     std::vector<std::string> parts;
     if (path.empty())
         return parts;
+    if (path.size() > maxKeyPathLength)
+        throw Error("The settings key path " + quotedPath(path) + " is too long: " + std::to_string(path.size()) +
+                    " characters where at most " + std::to_string(maxKeyPathLength) + " are allowed");
     std::size_t start = 0;
     while (true) {
         const std::size_t end = path.find('\\', start);
@@ -294,6 +334,9 @@ std::vector<std::string> splitKeyPath(const std::string& path)
         if (part.empty())
             throw Error("The settings key path \"" + path + "\" is not valid: it has an empty name between backslashes");
         parts.push_back(std::move(part));
+        if (parts.size() > maxKeyDepth)
+            throw Error("The settings key path " + quotedPath(path) + " is too deep: more than " +
+                        std::to_string(maxKeyDepth) + " levels");
         if (end == std::string::npos)
             return parts;
         start = end + 1;
@@ -340,7 +383,7 @@ bool checkSchema(sqlite3* db, const fs::path& file)
                     std::to_string(version) + "; this version reads " + std::to_string(kSchemaVersion) + ")");
     if (version != kSchemaVersion || schema != expectedSchema() ||
         queryInteger(db, file, "SELECT count(*) FROM keys WHERE id = 1 AND parent IS NULL") != 1)
-        throw Error("The settings store " + name + " is damaged: its tables are not the ones Tilegrove makes");
+        throw DamagedStoreError("The settings store " + name + " is damaged: its tables are not the ones Tilegrove makes");
     return true;
 }
 
@@ -355,6 +398,38 @@ void createSchema(sqlite3* db, const fs::path& file)
 } // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+void SettingsStore::checkReadable()
+{
+    if (keyOpen_)
+        throw Error("The settings store " + file_.string() + " cannot be checked while one of its keys is open");
+    requireRegularFile(file_);
+    std::error_code ec;
+    if (!fs::exists(file_, ec))
+        return;
+    // Read-write without create: a journal left by an interrupted save is
+    // rolled back first, as any key's opening would.
+    sqlite3* db = openConnection(file_, SQLITE_OPEN_READWRITE);
+    try {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        exec(db, file_, "BEGIN");
+        checkSchema(db, file_);
+        // Every page is read: a file cut short or overwritten in the middle shows here,
+        // not as a value that silently reads as missing later.
+        std::string verdict;
+        {
+            Statement check(db, file_, "PRAGMA quick_check(1)");
+            verdict = check.step() ? check.text(0) : std::string("no answer");
+        }
+        if (verdict != "ok")
+            throw DamagedStoreError("The settings store " + file_.string() + " is damaged: " + verdict);
+        exec(db, file_, "COMMIT");
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
 
 std::filesystem::path SettingsStore::defaultPath()
 {
@@ -376,6 +451,7 @@ RegistryKey::RegistryKey(SettingsStore& store, const std::string& path, bool cre
         throw Error("The settings key " + (path.empty() ? std::string("at the top level") : path) +
                     " cannot be opened while another key of the same store is open " + storeLabel(file));
 
+    requireRegularFile(file);
     std::error_code ec;
     const bool exists = fs::exists(file, ec);
     if (ec)
@@ -389,14 +465,7 @@ RegistryKey::RegistryKey(SettingsStore& store, const std::string& path, bool cre
                         ec.message());
     }
 
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const Error error = sqliteError(db_, rc, file);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw error;
-    }
+    db_ = openConnection(file, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
     store_.keyOpen_ = true;
     try {
         keptStatements_ = std::make_unique<KeptStatements>(db_, file);
@@ -482,8 +551,7 @@ void RegistryKey::close()
     }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const Error error("Cannot save the settings of " + keyLabel() + ": " +
-                          sqliteError(db_, rc, store_.file()).what());
+        const Error error("Cannot save the settings of " + keyLabel() + ": " + sqliteMessage(db_, rc, store_.file()));
         release();
         throw error;
     }
@@ -537,10 +605,12 @@ RegistryKey::Value RegistryKey::require(const std::string& name, ValueType wante
 {
     std::optional<Value> value = fetch(name);
     if (!value)
-        throw Error("The setting " + describe(name) + " is missing " + storeLabel(store_.file()));
+        throw SettingValueError("The setting " + describe(name) + " is missing " + storeLabel(store_.file()), path_, name,
+                                wanted);
     if (value->type != wanted && !(isText(value->type) && isText(wanted)))
-        throw Error("The setting " + describe(name) + " holds " + typeWords(value->type) + " where " +
-                    typeWords(wanted) + " is expected " + storeLabel(store_.file()));
+        throw SettingValueError("The setting " + describe(name) + " holds " + typeWords(value->type) + " where " +
+                                    typeWords(wanted) + " is expected " + storeLabel(store_.file()),
+                                path_, name, wanted);
     return std::move(*value);
 }
 
@@ -572,8 +642,10 @@ std::vector<std::uint8_t> RegistryKey::readBinary(const std::string& name, std::
 {
     std::vector<std::uint8_t> bytes = require(name, ValueType::Binary).bytes;
     if (requiredSize && bytes.size() != *requiredSize)
-        throw Error("The setting " + describe(name) + " holds " + std::to_string(bytes.size()) + " bytes where " +
-                    std::to_string(*requiredSize) + " are expected " + storeLabel(store_.file()));
+        throw SettingValueError("The setting " + describe(name) + " holds " + std::to_string(bytes.size()) +
+                                    " bytes where " + std::to_string(*requiredSize) + " are expected " +
+                                    storeLabel(store_.file()),
+                                path_, name, ValueType::Binary);
     return bytes;
 }
 
@@ -624,6 +696,13 @@ void RegistryKey::writeString(const std::string& name, const std::string& value,
         throw Error("The setting " + describe(name) + " cannot be saved as text of a non-text type " +
                     storeLabel(store_.file()));
     put(name, Value{.type = type, .text = value});
+}
+
+bool RegistryKey::deleteValue(const std::string& name)
+{
+    Statement remove(connection(), store_.file(), "DELETE FROM key_values WHERE key = ? AND name = ?");
+    remove.bind(1, id_).bind(2, name).step();
+    return sqlite3_changes(connection()) > 0;
 }
 
 bool RegistryKey::subkeyExists(const std::string& subkeyPath) const

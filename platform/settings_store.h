@@ -4,6 +4,8 @@
 // per-user Windows registry, so the shapes are the registry's: DWORD, binary
 // and string values, backslash-separated key paths, and names that ignore case
 // (ASCII letters) while keeping the spelling they were created with.
+#include "platform/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +23,30 @@ class KeptStatements;
 
 enum class ValueType { DWord, Binary, String, ExpandString }; // REG_DWORD, REG_BINARY, REG_SZ, REG_EXPAND_SZ
 
+// Bounds of a key path, so a path typed or crafted by hand cannot make a key
+// tree that takes minutes to walk or that SQLite cannot delete in one go.
+inline constexpr std::size_t maxKeyDepth = 32;        // names between backslashes
+inline constexpr std::size_t maxKeyPathLength = 512;  // characters of the whole path
+
+// A file that is not a readable store: not an SQLite database, damaged pages,
+// or tables that are not the ones Tilegrove makes. What it held cannot be read.
+class DamagedStoreError : public Error {
+public:
+    using Error::Error;
+};
+
+// A value that a reader requires is missing, or holds another type.
+class SettingValueError : public Error {
+public:
+    SettingValueError(const std::string& message, std::string keyPath, std::string name, ValueType wanted)
+        : Error(message), keyPath(std::move(keyPath)), name(std::move(name)), wanted(wanted)
+    {
+    }
+    std::string keyPath; // as stored
+    std::string name;
+    ValueType wanted;
+};
+
 // One settings file. The file is opened only while a RegistryKey of it is open,
 // and only one key at a time, so nothing holds it between a load and a save.
 // Not thread-safe: the game uses it from its one UI thread.
@@ -33,6 +59,12 @@ public:
     // $XDG_CONFIG_HOME/tilegrove/settings.db, else $HOME/.config/tilegrove/settings.db.
     static std::filesystem::path defaultPath();
     const std::filesystem::path& file() const { return file_; }
+
+    // Reads the whole file when there is one, without changing it: a
+    // DamagedStoreError when it is not a readable store (random bytes, a file
+    // cut short, pages that do not add up), another Error when it cannot be
+    // looked at (in use, no permission). A missing or empty file passes.
+    void checkReadable();
 
 private:
     friend class RegistryKey;
@@ -78,6 +110,8 @@ public:
 
     // Whether there is a key at `subkeyPath` below this one.
     bool subkeyExists(const std::string& subkeyPath) const;
+    // Deletes the value; false when there is no such value.
+    bool deleteValue(const std::string& name);
     // Deletes the key at `subkeyPath` below this one with everything under it;
     // false when there is no such key.
     bool deleteKey(const std::string& subkeyPath);

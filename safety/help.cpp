@@ -5,13 +5,78 @@
 #include "safety/notices.h"
 #include "ui/application.h"
 
+#include <mutex>
 #include <optional>
 
 namespace tg {
 
+namespace {
+
+// How long the game waits for the opener's answer before it takes the page as
+// opened: an opener that shows the page itself (xdg-open on a desktop without
+// an opener of its own runs the browser in its foreground) answers only when
+// the browser closes. Failing openers answer within a fraction of this.
+constexpr int openerPatienceMs = 5000;
+
+} // namespace
+
+// The opener's answer, from whichever thread it comes.
+struct TForm1::HelpOpenerAnswer {
+    std::mutex mutex;
+    bool answered = false;
+    std::optional<std::string> failure;
+};
+
 std::filesystem::path TForm1::helpPath() const
 {
     return std::filesystem::path(installPath) / "Help" / "tghelp.html";
+}
+
+void TForm1::buildHelpOpening()
+{
+    auto& timer = add(std::make_unique<ui::Timer>());
+    timer.setName("tmrHelpOpener");
+    timer.setInterval(openerPatienceMs);
+    timer.setEnabled(false);
+    // Still running after the wait: the opener is showing the page.
+    timer.onTimer = [this](ui::Control& sender) {
+        sender.setEnabled(false);
+        std::lock_guard lock(helpOpenerAnswer_->mutex);
+        helpOpenerAnswer_->answered = true;
+    };
+}
+
+std::optional<std::string> TForm1::openHelpPage()
+{
+    const std::filesystem::path page = helpPath();
+    if (!std::filesystem::is_regular_file(page))
+        return "The help page " + page.string() + " is missing";
+    auto answer = std::make_shared<HelpOpenerAnswer>();
+    helpOpenerAnswer_ = answer;
+    ui::Application& application = app();
+    const auto heard = [answer] {
+        std::lock_guard lock(answer->mutex);
+        return answer->answered;
+    };
+    try {
+        // The game stays on the screen meanwhile, its loop running.
+        auto watch = shell_.openDocument(page, [answer, &application](const std::optional<std::string>& failure) {
+            {
+                std::lock_guard lock(answer->mutex);
+                answer->answered = true;
+                answer->failure = failure;
+            }
+            application.post([] {});
+        });
+        auto& patience = get<ui::Timer>("tmrHelpOpener");
+        patience.setEnabled(true);
+        application.processMessages(heard);
+        patience.setEnabled(false);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    std::lock_guard lock(answer->mutex);
+    return answer->failure;
 }
 
 void TForm1::imgHelpMouseDown(ui::Control&, ui::MouseButton, ui::Point)
@@ -23,21 +88,15 @@ void TForm1::imgHelpMouseDown(ui::Control&, ui::MouseButton, ui::Point)
     // The session ended while the notice showed: the main window has closed already.
     if (app().terminated())
         return;
-    // The page opens while the game still covers the screen; a page that
-    // cannot be opened does not keep the game from ending.
-    std::optional<Error> failure;
-    const std::filesystem::path page = helpPath();
-    try {
-        if (!std::filesystem::is_regular_file(page))
-            throw Error("The help page " + page.string() + " is missing");
-        shell_.openDocument(page);
-    } catch (const std::exception& error) {
-        failure.emplace(error.what());
-    }
-    close();
-    // The loop has ended: the message goes on record, with no box to hold the end up.
+    // The page opens while the game still covers the screen. A page that
+    // cannot be opened is said in the game's box, the parent being there to
+    // read it, and the game ends all the same.
+    const std::optional<std::string> failure = openHelpPage();
+    if (app().terminated())
+        return;
     if (failure)
-        app().showError(*failure);
+        app().showError(Error(*failure));
+    close();
 }
 
 } // namespace tg

@@ -3,7 +3,9 @@
 #include "app/main_window.h"
 #include "art/card_library.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <string_view>
 #include <system_error>
 
@@ -54,6 +56,19 @@ std::string withoutTrailingSeparator(const std::filesystem::path& folder)
 }
 
 } // namespace
+
+std::optional<std::int32_t> installedValue(std::string_view name)
+{
+    // Names ignore case, as the store's do.
+    const auto sameName = [name](std::string_view other) {
+        return std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    for (const auto& installed : installedValues)
+        if (sameName(installed.name))
+            return installed.value;
+    return std::nullopt;
+}
 
 void writeInstallationSettings(SettingsStore& store, const std::filesystem::path& installFolder)
 {

@@ -3,7 +3,10 @@
 // program once, and each user's settings are written on that user's first start.
 #include "platform/settings_store.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace tg {
 
@@ -13,6 +16,10 @@ namespace tg {
 // missing or holds no card backings (an installation moved or rebuilt). A
 // mistyped "InstallPath" is left for the start-up to report.
 void prepareUserSettings(SettingsStore& store, const std::filesystem::path& programFolder);
+
+// The number an installation writes for a value the start-up requires
+// ("Ani", "Sound", ...); nothing for any other name.
+std::optional<std::int32_t> installedValue(std::string_view name);
 
 // Writes the installation's values that are missing, "InstallPath" as installFolder.
 void writeInstallationSettings(SettingsStore& store, const std::filesystem::path& installFolder);

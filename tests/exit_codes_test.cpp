@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,8 +29,13 @@ TEST(ExitCodes, ANormalEndIsZeroAndAFailedStartIsNot)
         std::function<void(Harness&)> end;
         int code;
     };
-    const auto damageStore = [](SettingsStore& store, const std::filesystem::path&) {
-        std::ofstream(store.file(), std::ios::binary | std::ios::trunc) << "not a store";
+    // A damaged store is set aside and the game starts afresh (store_recovery_test.cpp);
+    // one of a newer version is left alone, and the start ends.
+    const auto newerStore = [](SettingsStore& store, const std::filesystem::path&) {
+        sqlite3* db = nullptr;
+        sqlite3_open(store.file().c_str(), &db);
+        sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
     };
     const auto dropAni = [](SettingsStore& store, const std::filesystem::path& install) {
         RegistryKey key(store, settingsKey);
@@ -57,7 +64,7 @@ TEST(ExitCodes, ANormalEndIsZeroAndAFailedStartIsNot)
              h.quit();
          },
          0},
-        {"a damaged store", {.prepare = damageStore}, dismiss, exitStartFailed},
+        {"a store of a newer version", {.prepare = newerStore}, dismiss, exitStartFailed},
         {"a missing required value", {.installerSettings = false, .prepare = dropAni}, dismiss, exitStartFailed},
         {"a mistyped value", {.prepare = mistypeAni}, dismiss, exitStartFailed},
         {"no card backings", {.leaveOutPacks = {"BG.zip"}}, dismiss, exitStartFailed},

@@ -29,18 +29,26 @@ class TForm1;
 
 namespace tg::test {
 
-// Keeps every document the program asks the desktop to open, in order; with
-// `fails` set it refuses each, as a desktop without an opener would.
+// Keeps every document the program asks the desktop to open, in order, and
+// answers as the test says: opened (by default); with `fails` no opener can be
+// started, as on a desktop without one; with `openerFailure` the opener starts
+// and answers that it failed; with `answers` false it runs on without an
+// answer, as an opener does that shows the page in its foreground.
 class RecordingShell : public Shell {
 public:
-    void openDocument(const std::filesystem::path& file) override
+    std::unique_ptr<OpenerWatch> openDocument(const std::filesystem::path& file, Answer answer) override
     {
         opened.push_back(file);
         if (fails)
             throw Error("No application could be started to open " + file.string());
+        if (answers)
+            answer(openerFailure);
+        return std::make_unique<OpenerWatch>();
     }
     std::vector<std::filesystem::path> opened;
     bool fails = false;
+    std::optional<std::string> openerFailure;
+    bool answers = true;
 };
 
 struct HarnessOptions {

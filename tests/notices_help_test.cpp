@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace tg::test {
@@ -297,34 +298,62 @@ TEST(Help, AFailedLockShowsNeitherNoticeNorPageAndTheGameGoesOn)
     EXPECT_TRUE(h.shell().opened.empty());
 }
 
-TEST(Help, AMissingPageOrAFailingOpenerIsPassedOverAndTheGameStillEnds)
+TEST(Help, AMissingPageOrAFailingOpenerIsSaidInTheGamesBoxThenTheGameEnds)
 {
     struct Case {
         const char* what;
         bool page;
-        bool openerFails;
+        std::function<void(RecordingShell&)> opener;
         std::size_t opened;
+        // Besides the page's path, what the message says.
+        std::string reason;
     };
     const Case cases[] = {
-        {"the page is missing", false, false, 0},
-        {"no opener can be started", true, true, 1},
+        {"the page is missing", false, [](RecordingShell&) {}, 0, "is missing"},
+        {"no opener can be started", true, [](RecordingShell& s) { s.fails = true; }, 1, "No application could be started"},
+        {"the opener starts and fails",
+         true,
+         [](RecordingShell& s) { s.openerFailure = "xdg-open ended with status 3 (no application to open it with was found)"; },
+         1,
+         "status 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const HarnessOptions lockOff = withValues({{"Lock", 0}, {"WarningHelp", 0}});
         Harness h(c.page ? withHelpPage(lockOff) : lockOff);
-        h.shell().fails = c.openerFails;
+        c.opener(h.shell());
         h.click("rbSix");
         h.press("imgHelp");
+        // The parent, who passed the lock, reads why in the game's own box before the game ends.
+        ASSERT_TRUE(h.running());
+        ASSERT_TRUE(h.messageBoxShowing());
+        EXPECT_TRUE(h.window("TForm1").visible()) << "the game still covers the screen";
+        EXPECT_EQ(h.shell().opened.size(), c.opened);
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        const std::string text = h.messageBoxes()[0].text;
+        EXPECT_NE(text.find((h.installFolder() / "Help" / "tghelp.html").string()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        h.dismissMessageBox();
         EXPECT_FALSE(h.running());
         EXPECT_EQ(h.exitCode(), 0);
-        EXPECT_EQ(h.shell().opened.size(), c.opened);
-        // No box holds the end up; the message is on record, naming the page.
-        ASSERT_EQ(h.messageBoxes().size(), 1u);
-        EXPECT_NE(h.messageBoxes()[0].text.find((h.installFolder() / "Help" / "tghelp.html").string()), std::string::npos)
-            << h.messageBoxes()[0].text;
         EXPECT_TRUE(storedBool(h, "36"));
     }
+}
+
+TEST(Help, AnOpenerStillRunningAfterTheWaitIsShowingThePageAndTheGameEnds)
+{
+    Harness h(withHelpPage(withValues({{"Lock", 0}, {"WarningHelp", 0}})));
+    h.shell().answers = false;
+    h.press("imgHelp");
+    ASSERT_EQ(h.shell().opened.size(), 1u);
+    // The game waits for the opener's answer, playing on meanwhile.
+    EXPECT_TRUE(h.running());
+    h.advance(4'900);
+    EXPECT_TRUE(h.running());
+    h.advance(100);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), 0);
+    EXPECT_TRUE(h.messageBoxes().empty());
 }
 
 // The desktop's opener gets the page's path as one argument, whatever the
@@ -372,9 +401,9 @@ TEST_F(HelpOpenerTest, ThePathIsOneArgumentEvenWithQuotesBlanksAndSemicolons)
                .shell = std::make_shared<DesktopShell>()});
     ASSERT_EQ(h.form().installPath, tricky.string());
     h.press("imgHelp");
+    // The opener's answer comes from the thread that waits for it to end.
+    h.awaitBackgroundWork();
     EXPECT_FALSE(h.running());
-    int status = 0;
-    ASSERT_GT(::waitpid(-1, &status, 0), 0) << "the opener was started";
     std::ifstream in(record_);
     std::stringstream arguments;
     arguments << in.rdbuf();
@@ -382,6 +411,30 @@ TEST_F(HelpOpenerTest, ThePathIsOneArgumentEvenWithQuotesBlanksAndSemicolons)
     EXPECT_FALSE(std::filesystem::exists(tricky / "Help" / "pwned"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_TRUE(h.messageBoxes().empty());
+}
+
+TEST_F(HelpOpenerTest, AnOpenerThatEndsWithAFailureIsSaidInTheGamesBox)
+{
+    // As xdg-open ends on a desktop where nothing opens web pages.
+    std::ofstream(bin_ / "xdg-open", std::ios::trunc)
+        << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    Harness h(withHelpPage({.prepare =
+                                [](SettingsStore& store, const std::filesystem::path&) {
+                                    RegistryKey key(store, settingsKey);
+                                    key.writeInteger("Lock", 0);
+                                    key.writeInteger("WarningHelp", 0);
+                                    key.close();
+                                },
+                            .shell = std::make_shared<DesktopShell>()}));
+    h.press("imgHelp");
+    h.awaitBackgroundWork();
+    ASSERT_TRUE(h.messageBoxShowing());
+    const std::string text = h.messageBoxes().at(0).text;
+    EXPECT_NE(text.find("xdg-open ended with status 3 (no application to open it with was found)"), std::string::npos)
+        << text;
+    h.dismissMessageBox();
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "tests/harness.h"
+#include "tests/store_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -392,57 +393,13 @@ TEST(OptionSettings, ClosingGivesTheSystemKeysBackOnlyWhenTheyAreLocked)
     }
 }
 
-// Makes a file read-only for everyone, root included, until destroyed.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(std::filesystem::path file) : file_(std::move(file))
-    {
-        std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                                std::filesystem::perms::others_read);
-        // Root writes whatever the permissions say; the immutable flag stops it too.
-        if (geteuid() == 0)
-            setImmutable(true);
-    }
-    ~ReadOnlyFile()
-    {
-        if (immutable_)
-            setImmutable(false);
-        std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    }
-    bool writable() const
-    {
-        const int fd = open(file_.c_str(), O_WRONLY);
-        if (fd >= 0)
-            close(fd);
-        return fd >= 0;
-    }
-
-private:
-    void setImmutable(bool on)
-    {
-        const int fd = open(file_.c_str(), O_RDONLY);
-        int flags = 0;
-        if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-            if (fd >= 0)
-                close(fd);
-            return;
-        }
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
-        close(fd);
-    }
-
-    std::filesystem::path file_;
-    bool immutable_ = false;
-};
-
 TEST(OptionSettings, ASaveThatFailsAtShutdownLeavesTheStoreAsItWasSaysWhyAndTheProgramStillEnds)
 {
     const std::pair<const char*, std::function<void(Harness&)>> ends[] = {
         {"Exit", [](Harness& h) { h.press("imgExit"); }},
         {"a close request", [](Harness& h) { h.sendMessage(ui::MessageKind::Close); }},
-        {"the session's end", [](Harness& h) { h.quit(); }},
     };
+    // The session's end shows no box: store_recovery_test.cpp.
     for (const auto& [what, end] : ends) {
         SCOPED_TRACE(what);
         // Exit and a close request act at once: nothing but the save writes to the store.
@@ -457,7 +414,7 @@ TEST(OptionSettings, ASaveThatFailsAtShutdownLeavesTheStoreAsItWasSaysWhyAndTheP
             if (readOnly.writable())
                 GTEST_SKIP() << "this system lets the test write a read-only file";
             end(h);
-            // The message box shows during the shutdown and is dismissed like any other.
+            // With a parent present the message box shows during the shutdown and is dismissed like any other.
             ASSERT_TRUE(h.messageBoxShowing());
             ASSERT_EQ(h.messageBoxes().size(), 1u);
             text = h.messageBoxes()[0].text;

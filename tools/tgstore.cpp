@@ -3,6 +3,7 @@
 // can look at or reset what the game saved.
 #include "platform/error.h"
 #include "platform/settings_store.h"
+#include "settings/build_info.h"
 
 #include <charconv>
 #include <cstdint>
@@ -16,8 +17,9 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
+const std::string kUsage =
     "Usage: tgstore [--store FILE] COMMAND ...\n"
+    "       tgstore --help | --version\n"
     "Shows and changes the settings Tilegrove saved.\n"
     "\n"
     "Commands:\n"
@@ -29,12 +31,18 @@ constexpr std::string_view kUsage =
     "                                 sz (text), expand_sz (text) or binary (hex digits,\n"
     "                                 two per byte); with --if-missing an existing value\n"
     "                                 is left as it is\n"
+    "  delete-value KEYPATH NAME      delete one value\n"
     "  delete-key KEYPATH             delete a key and everything below it\n"
     "\n"
     "KEYPATH is separated by backslashes, e.g. \"Software\\Vantorel\\Tilegrove\"; case\n"
-    "does not matter in key paths and names.\n"
-    "FILE defaults to $XDG_CONFIG_HOME/tilegrove/settings.db, or to\n"
-    "~/.config/tilegrove/settings.db when XDG_CONFIG_HOME is not set.\n"
+    "does not matter in key paths and names. A key path has at most " +
+    std::to_string(tg::maxKeyDepth) + " names and\n"
+    "at most " + std::to_string(tg::maxKeyPathLength) + " characters.\n"
+    "FILE is a regular file, or one to be made; it defaults to\n"
+    "$XDG_CONFIG_HOME/tilegrove/settings.db, or to ~/.config/tilegrove/settings.db\n"
+    "when XDG_CONFIG_HOME is not set.\n"
+    "  --help      show this text\n"
+    "  --version   show the version of Tilegrove this tgstore belongs to\n"
     "Exit status: 0 done, 1 failed (the message says what), 2 wrong usage.\n";
 
 struct UsageError {
@@ -163,6 +171,15 @@ void set(tg::SettingsStore& store, bool ifMissing, const std::string& path, cons
     key.close();
 }
 
+void deleteValue(tg::SettingsStore& store, const std::string& path, const std::string& name)
+{
+    tg::RegistryKey key(store, path, false);
+    if (!key.deleteValue(name))
+        throw tg::Error("The setting \"" + name + "\" of " + (key.path().empty() ? std::string("the top level") : key.path()) +
+                        " is missing (settings store " + store.file().string() + ")");
+    key.close();
+}
+
 void deleteKey(tg::SettingsStore& store, const std::string& path)
 {
     if (path.empty())
@@ -186,8 +203,14 @@ int run(const std::vector<std::string>& args)
             throw UsageError{"unexpected argument \"" + args[at] + "\""};
     };
 
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
+    // Neither needs a store, nor a display.
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "--version")) {
+        ++at;
+        done();
+        if (args[0] == "--version")
+            std::cout << "tgstore (Tilegrove) " << tg::build::version << "\n";
+        else
+            std::cout << kUsage;
         return 0;
     }
     std::optional<std::filesystem::path> file;
@@ -196,7 +219,9 @@ int run(const std::vector<std::string>& args)
         file = next();
     }
     const std::string command = next();
-    if (command != "list" && command != "get" && command != "set" && command != "delete-key")
+    if (command.starts_with("-"))
+        throw UsageError{"unknown option \"" + command + "\""};
+    if (command != "list" && command != "get" && command != "set" && command != "delete-value" && command != "delete-key")
         throw UsageError{"unknown command \"" + command + "\""};
 
     std::vector<std::string> operands;
@@ -205,7 +230,8 @@ int run(const std::vector<std::string>& args)
         ifMissing = true;
         ++at;
     }
-    const std::size_t wanted = command == "list" ? 0 : command == "get" ? 2 : command == "set" ? 4 : 1;
+    const std::size_t wanted =
+        command == "list" ? 0 : command == "get" || command == "delete-value" ? 2 : command == "set" ? 4 : 1;
     for (std::size_t i = 0; i < wanted; ++i)
         operands.push_back(next());
     if (command == "list" && at < args.size())
@@ -219,6 +245,8 @@ int run(const std::vector<std::string>& args)
         get(store, operands[0], operands[1]);
     else if (command == "set")
         set(store, ifMissing, operands[0], operands[1], operands[2], operands[3]);
+    else if (command == "delete-value")
+        deleteValue(store, operands[0], operands[1]);
     else
         deleteKey(store, operands[0]);
     return 0;

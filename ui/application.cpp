@@ -252,14 +252,15 @@ void Application::dispatch(const InputEvent& event)
         break;
     }
     case InputEvent::Kind::Quit:
-        // The session is ending: close the program the way its own Exit does, so nothing is lost.
-        // A second request while the first is still closing (a message box of the
-        // shutdown) ends the loop at once.
-        if (Window* main = mainWindow(); main && !quitting_) {
-            quitting_ = true;
-            guarded([main] { main->close(); });
+        // The session is ending: close the program the way its own Exit does, so
+        // nothing is lost. The loops end first, so a message of the shutdown (a
+        // save that failed) goes on record without a box that would hold the end up.
+        if (!sessionEnding_) {
+            sessionEnding_ = true;
+            terminate();
+            if (Window* main = mainWindow())
+                guarded([main] { main->close(); });
         }
-        terminate();
         break;
     }
 }

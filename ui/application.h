@@ -52,6 +52,9 @@ public:
     void processMessages(const std::function<bool()>& done);
     bool terminated() const { return terminated_; }
     void terminate();
+    // The session is ending (a logout, SIGTERM, SIGHUP): nobody is there to
+    // dismiss a message box, so from then on messages go on record only.
+    bool sessionEnding() const { return sessionEnding_; }
 
     // The default error handling: a message box titled with the application title.
     void showError(const std::exception& error);
@@ -107,7 +110,7 @@ private:
     Control* captured_ = nullptr;
     MouseButton capturedButton_ = MouseButton::Left;
     bool terminated_ = false;
-    bool quitting_ = false;
+    bool sessionEnding_ = false;
     bool everythingDamaged_ = true;
     std::vector<Rect> damagedRects_;
     bool shownWindowsChanged_ = true;

@@ -85,8 +85,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
         throw Error(std::string("The display mode could not be read: ") + SDL_GetError());
-    screenMode_ = {desktop.w, desktop.h, static_cast<int>(SDL_BITSPERPIXEL(desktop.format)), desktop.refresh_rate};
-    displayMode_ = screenMode_;
+    displayMode_ = {desktop.w, desktop.h, static_cast<int>(SDL_BITSPERPIXEL(desktop.format)), desktop.refresh_rate};
     // Hidden until the first frame is ready, so a failed start shows no empty window.
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow("Tilegrove", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ui::Application::screenSize.width,
@@ -226,13 +225,13 @@ bool SdlBackend::fitCanvas()
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    // The screen's own mode shows the canvas unscaled in its top left corner;
-    // any other fills the screen with its aspect kept, centred.
-    const bool ownMode = displayMode_.width == screenMode_.width && displayMode_.height == screenMode_.height;
-    const double scale =
-        ownMode ? 1.0 : std::min(static_cast<double>(width) / displayMode_.width, static_cast<double>(height) / displayMode_.height);
-    const double offsetX = ownMode ? 0 : (width - displayMode_.width * scale) / 2;
-    const double offsetY = ownMode ? 0 : (height - displayMode_.height * scale) / 2;
+    // The canvas fills the screen with its aspect kept, centred, in whatever
+    // mode the program is: the screen's own before the switch (a failed
+    // start's message box) and after the restore (a failed save's) as well.
+    const double scale = std::min(static_cast<double>(width) / ui::Application::screenSize.width,
+                                  static_cast<double>(height) / ui::Application::screenSize.height);
+    const double offsetX = (width - ui::Application::screenSize.width * scale) / 2;
+    const double offsetY = (height - ui::Application::screenSize.height * scale) / 2;
     if (width == outputWidth_ && height == outputHeight_ && scale == scale_ && offsetX == offsetX_ && offsetY == offsetY_)
         return false;
     outputWidth_ = width;
@@ -429,10 +428,10 @@ ui::DisplayMode SdlBackend::currentDisplayMode()
 
 void SdlBackend::changeDisplayMode(const ui::DisplayMode& mode)
 {
+    // Only recorded: the canvas fills the screen in every mode (fitCanvas).
     if (mode.width <= 0 || mode.height <= 0)
         return;
     displayMode_ = mode;
-    redrawAll_ = true;
 }
 
 void SdlBackend::pushClip(int x, int y, int width, int height)

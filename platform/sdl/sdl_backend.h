@@ -151,7 +151,7 @@ private:
     // The next present draws everything (the mode changed, the screen was lost).
     bool redrawAll_ = true;
     std::optional<std::filesystem::path> screenshotFile_;
-    ui::DisplayMode screenMode_;
+    // The mode the program asked for; the canvas is shown the same in each.
     ui::DisplayMode displayMode_;
     bool shown_ = false;
     std::uint32_t raiseEvent_ = 0;
