@@ -47,5 +47,16 @@ click rbSix
 for k in $(seq 36); do click "img36_$k"; done
 sleep 2
 echo "peak memory after use at ${width} x ${height}: $(peak)"
+# The Options window states the peak to parents (its line "NN MB RAM, ..."):
+# measured at 1920 x 1080, the largest the renderer's buffers usually get.
+stated=$(grep -o '"[0-9]* MB RAM' "$(dirname "$0")/../resources/layouts/TForm2.json" | tr -dc '0-9')
+measured=$(awk '/VmHWM/ {printf "%d", ($2 + 512) / 1024}' "/proc/$program/status")
+if [ "$measured" -le "$stated" ]; then
+  echo "the Options window states $stated MB RAM: the peak of $measured MB holds to it"
+else
+  echo "the Options window states $stated MB RAM: the peak of $measured MB is ABOVE it; measure again and state what was measured"
+  kill -TERM "$program"; wait "$program" || true
+  exit 1
+fi
 kill -TERM "$program"
 wait "$program" || true

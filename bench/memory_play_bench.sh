@@ -146,9 +146,19 @@ done
 awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "anonymous" : $6 ~ /^\[heap\]$/ ? "heap" : $6 ~ /^\/SYSV/ ? "shared memory" : "files" }
      /^Rss:/ { rss[name] += $2 }
      END { printf "at the end:"; for (n in rss) printf " %s %d kB;", n, rss[n]; print "" }' "/proc/$program/smaps"
+# The Options window states the peak to parents (its line "NN MB RAM, ..."),
+# as this play measures it with endings On at 1920 x 1080.
+stated=$(grep -o '"[0-9]* MB RAM' "$(dirname "$0")/../resources/layouts/TForm2.json" | tr -dc '0-9')
+peak_mb=$(awk '/VmHWM/ {printf "%d", ($2 + 512) / 1024}' "/proc/$program/status")
+if [ "$peak_mb" -le "$stated" ]; then
+  peak_verdict="the Options window states $stated MB RAM: the peak of $peak_mb MB (VmHWM) holds to it"
+else
+  peak_verdict="the Options window states $stated MB RAM: the peak of $peak_mb MB (VmHWM) is ABOVE it; measure again and state what was measured"
+fi
 kill -TERM "$program"
 wait "$program" || true
 played=$((SECONDS - started))
+echo "$peak_verdict"
 
 echo "rounds played: $round in $played s (samples: t VmRSS kB)"
 tr '\n' ';' <"$work/rss.log"

@@ -153,5 +153,13 @@ int main(int argc, char** argv)
               << " MB once prepared\n";
     std::cout << "of which anonymous (heap) " << anonBefore / 1024 << " MB before, " << statusKb("RssAnon") / 1024
               << " MB after; mapped files (code) " << fileBefore / 1024 << " MB before, " << statusKb("RssFile") / 1024 << " MB after\n";
-    return h.form().myPicturesChosen ? 0 : 1;
+    // The Options window states this peak to parents: the second figure of its memory line.
+    const std::string stated = h.state("TForm2.Label21").caption;
+    const auto figure = stated.find(" MB while");
+    const auto from = stated.rfind(' ', figure - 1);
+    const long statedMb = figure == std::string::npos ? 0 : std::stol(stated.substr(from + 1, figure - from - 1));
+    const bool holds = (peak + 512) / 1024 <= statedMb;
+    std::cout << "the Options window states \"" << stated << "\": the peak of " << (peak + 512) / 1024 << " MB "
+              << (holds ? "holds to it" : "is ABOVE it: measure again and state what was measured") << "\n";
+    return h.form().myPicturesChosen && holds ? 0 : 1;
 }

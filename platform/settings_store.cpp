@@ -138,8 +138,8 @@ void requireRegularFile(const fs::path& file)
     if (ec && ec != std::errc::no_such_file_or_directory)
         throw Error("Cannot look for the settings store " + file.string() + ": " + ec.message());
     if (fs::exists(status) && !fs::is_regular_file(status))
-        throw Error("The settings store " + file.string() + " is not a regular file" +
-                    (fs::is_directory(status) ? std::string(" but a folder") : std::string()));
+        throw Error("The settings store " + file.string() + " cannot be opened: it is " +
+                    (fs::is_directory(status) ? "a folder, not a file" : "not a regular file (a device, a pipe or a socket)"));
 }
 
 void exec(sqlite3* db, const fs::path& file, const char* sql)

@@ -159,8 +159,9 @@ TEST(OptionsWindow, TheInformationPanelsSayWhatTheyMustInTheirFonts)
            "STEPS is the challenge of removing sets of cards by uncovering one card at a time with the cards hiding behind you."}}},
         {"pnlReq",
          {{"Label19", 8, "Minimum Requirements"},
-          {"Label20", 48, "Linux with an X11 desktop"},
-          {"Label21", 72, "40 MB RAM"},
+          // What was measured: docs/performance.md, bench/footprint_bench.sh and bench/my_pictures_bench.
+          {"Label20", 48, "Linux with an X11 or Wayland desktop"},
+          {"Label21", 72, "42 MB RAM, 107 MB while reading My pictures"},
           {"Label22", 96, "30 MB Hard Drive space"},
           {"Label23", 120, "Display and video card capable of 800x600-screen resolution and 24-bit color."}}},
         {"pnlReport",

@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/settings_store.h"
+#include "settings/build_info.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -315,6 +316,53 @@ TEST(SettingsKeyPath, EmptyNamesBetweenBackslashesAreRejected)
     EXPECT_FALSE(fs::exists(store.file()));
 }
 
+TEST(SettingsKeyPath, DepthAndLengthAreBounded)
+{
+    TempDir dir;
+    SettingsStore store(dir.path() / "settings.db");
+    const auto pathOf = [](std::size_t levels, std::size_t nameLength) {
+        std::string path;
+        for (std::size_t i = 0; i < levels; ++i)
+            path += (i == 0 ? "" : "\\") + std::string(nameLength, 'k');
+        return path;
+    };
+    // 32 levels of 15 characters: 511 characters in all.
+    const std::string deepest = pathOf(32, 15);
+    const std::string longest = pathOf(1, 512);
+    for (const std::string& path : {deepest, longest}) {
+        RegistryKey key(store, path);
+        key.writeInteger("Ani", 1);
+        key.close();
+    }
+    const std::string before = readFile(store.file());
+    EXPECT_NE(errorOf([&] { RegistryKey key(store, pathOf(33, 1)); }).find("is too deep: more than 32 levels"),
+              std::string::npos);
+    EXPECT_NE(errorOf([&] { RegistryKey key(store, pathOf(1, 513)); })
+                  .find("is too long: 513 characters where at most 512 are allowed"),
+              std::string::npos);
+    RegistryKey top(store, "");
+    EXPECT_NE(errorOf([&] { RegistryKey below(top, deepest + "\\one"); }).find("is too deep"), std::string::npos);
+    EXPECT_NE(errorOf([&] { top.deleteKey(pathOf(40, 1)); }).find("is too deep"), std::string::npos);
+    top.close();
+    EXPECT_EQ(readFile(store.file()), before);
+}
+
+TEST_F(SettingsStoreTest, DeleteValueRemovesOneValue)
+{
+    {
+        RegistryKey key(store, kKey);
+        key.writeInteger("Ani", 1);
+        key.writeInteger("Sound", 0);
+        key.close();
+    }
+    RegistryKey key(store, kKey);
+    EXPECT_TRUE(key.deleteValue("ANI"));
+    EXPECT_FALSE(key.deleteValue("Ani"));
+    EXPECT_FALSE(key.valueExists("Ani"));
+    EXPECT_TRUE(key.valueExists("Sound"));
+    key.close();
+}
+
 TEST_F(SettingsStoreTest, DeleteKeyRemovesEverythingBelowIt)
 {
     {
@@ -561,6 +609,89 @@ TEST(SettingsStoreFiles, AStoreThatCannotBeOpenedIsNamed)
     const std::string folderMessage = errorOf([&] { RegistryKey key(underFile, kKey); });
     EXPECT_EQ(folderMessage.rfind("Cannot create the folder " + (blocker / "tilegrove").string() +
                                       " for the settings store: ", 0), 0u) << folderMessage;
+}
+
+TEST(SettingsStoreFiles, OnlyARegularFileIsOpenedNeverADevice)
+{
+    const bool journalBefore = fs::exists("/dev/null-journal");
+    SettingsStore device("/dev/null");
+    for (bool create : {true, false}) {
+        EXPECT_EQ(errorOf([&] { RegistryKey key(device, kKey, create); }),
+                  "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+    }
+    EXPECT_EQ(errorOf([&] { device.checkReadable(); }),
+              "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+    if (!journalBefore)
+        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+}
+
+TEST(SettingsStoreFiles, ACheckTellsADamagedStoreFromOneThatCannotBeUsedNow)
+{
+    const auto makeStore = [](const fs::path& file) {
+        SettingsStore store(file);
+        RegistryKey key(store, kKey + "\\HS");
+        for (int i = 0; i < 200; ++i)
+            key.writeString("Entry" + std::to_string(i), std::string(100, 'x'));
+        key.close();
+    };
+    enum class Verdict { Readable, Damaged, OtherError };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        Verdict verdict;
+    } cases[] = {
+        {"no file", [](const fs::path&) {}, Verdict::Readable},
+        {"an empty file", [](const fs::path& f) { writeFile(f, ""); }, Verdict::Readable},
+        {"a store", makeStore, Verdict::Readable},
+        {"random bytes",
+         [](const fs::path& f) {
+             std::string noise(8192, '\0');
+             for (std::size_t i = 0; i < noise.size(); ++i)
+                 noise[i] = static_cast<char>((i * 37 + 11) & 0xff);
+             writeFile(f, noise);
+         },
+         Verdict::Damaged},
+        {"a store cut in half",
+         [&](const fs::path& f) {
+             makeStore(f);
+             fs::resize_file(f, fs::file_size(f) / 2);
+         },
+         Verdict::Damaged},
+        {"a store with altered tables",
+         [&](const fs::path& f) {
+             makeStore(f);
+             sql(f, "ALTER TABLE key_values ADD COLUMN note TEXT");
+         },
+         Verdict::Damaged},
+        {"another program's database", [](const fs::path& f) { sql(f, "CREATE TABLE photos (id INTEGER PRIMARY KEY)"); },
+         Verdict::OtherError},
+        {"a store of a newer version",
+         [&](const fs::path& f) {
+             makeStore(f);
+             sql(f, "PRAGMA user_version = 7");
+         },
+         Verdict::OtherError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir.path() / "settings.db";
+        c.make(file);
+        const std::string before = fs::exists(file) ? readFile(file) : std::string("(none)");
+        SettingsStore store(file);
+        Verdict verdict = Verdict::Readable;
+        try {
+            store.checkReadable();
+        } catch (const tg::DamagedStoreError& error) {
+            verdict = Verdict::Damaged;
+            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+        } catch (const tg::Error&) {
+            verdict = Verdict::OtherError;
+        }
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(fs::exists(file) ? readFile(file) : std::string("(none)"), before) << "the check changes nothing";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), fs::exists(file) ? 1 : 0);
+    }
 }
 
 class EnvironmentVariable {
@@ -829,6 +960,85 @@ TEST_F(TgstoreTest, WrongUsageExitsWithTwoAndShowsTheUsage)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: tgstore [--store FILE] COMMAND", 0), 0u);
     EXPECT_EQ(help.err, "");
+}
+
+TEST_F(TgstoreTest, HelpAndVersionNeedNoStoreAndUnknownOptionsAreWrongUsage)
+{
+    // No display, no home: neither needs one.
+    const Outcome help = tgstore({"--help"}, std::vector<std::string>());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("A key path has at most 32 names and\nat most 512 characters."), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("delete-value KEYPATH NAME"), std::string::npos) << help.out;
+    const Outcome version = tgstore({"--version"}, std::vector<std::string>());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tgstore (Tilegrove) ") + tg::build::version + "\n");
+    EXPECT_EQ(version.err, "");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--store", file.string(), "-v"}, "unknown option \"-v\""},
+        {{"--version", "list"}, "unexpected argument \"list\""},
+        {{"--store", file.string(), "delete-value", kKey}, "missing arguments"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = tgstore(c.args);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("tgstore: " + c.message + "\n\nUsage: tgstore [--store FILE] COMMAND", 0), 0u)
+            << outcome.err;
+    }
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
+{
+    const bool journalBefore = fs::exists("/dev/null-journal");
+    const fs::path folder = dir.path() / "folder.db";
+    fs::create_directory(folder);
+    const struct {
+        fs::path store;
+        std::string message;
+    } cases[] = {
+        {"/dev/null", "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)"},
+        {folder, "The settings store " + folder.string() + " cannot be opened: it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"list"},
+                                                        std::vector<std::string>{"set", kKey, "Ani", "dword", "1"}}) {
+            std::vector<std::string> args{"--store", c.store.string()};
+            args.insert(args.end(), command.begin(), command.end());
+            const Outcome outcome = tgstore(args);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.err, "tgstore: " + c.message + "\n");
+        }
+    }
+    if (!journalBefore)
+        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(TgstoreTest, DeleteValueAndTheBoundsOfAKeyPath)
+{
+    ASSERT_EQ(run({"set", kKey, "Ani", "dword", "1"}).status, 0);
+    ASSERT_EQ(run({"set", kKey, "Sound", "dword", "1"}).status, 0);
+    const Outcome deleted = run({"delete-value", kKey, "ani"});
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(run({"list", kKey}).out, kKey + "\n    Sound (dword) = 1\n");
+    const Outcome again = run({"delete-value", kKey, "Ani"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "tgstore: The setting \"Ani\" of " + kKey + " is missing" + storeSuffix(file) + "\n");
+
+    std::string deep = "k";
+    for (int level = 1; level < 33; ++level)
+        deep += "\\k";
+    const Outcome tooDeep = run({"set", deep, "Ani", "dword", "1"});
+    EXPECT_EQ(tooDeep.status, 1);
+    EXPECT_NE(tooDeep.err.find("is too deep: more than 32 levels"), std::string::npos) << tooDeep.err;
+    const Outcome tooLong = run({"list", std::string(513, 'k')});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_NE(tooLong.err.find("is too long: 513 characters"), std::string::npos) << tooLong.err;
 }
 
 TEST_F(TgstoreTest, TheDefaultStoreFollowsXdgConfigHomeThenHome)
