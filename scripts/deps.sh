@@ -12,6 +12,8 @@ packages=(
   fonts-liberation fonts-noto-color-emoji
   libsystemd-dev libx11-dev libxss-dev
   libwayland-dev wayland-protocols
+  # The desktop's opener, through which Help opens its page.
+  xdg-utils
 )
 
 # With --tests, what the tests and benches need as well: a parent who only
