@@ -38,8 +38,8 @@ public:
 // A value that a reader requires is missing, or holds another type.
 class SettingValueError : public Error {
 public:
-    SettingValueError(const std::string& message, std::string keyPath, std::string name, ValueType wanted)
-        : Error(message), keyPath(std::move(keyPath)), name(std::move(name)), wanted(wanted)
+    SettingValueError(const std::string& message, std::string valueKeyPath, std::string valueName, ValueType wantedType)
+        : Error(message), keyPath(std::move(valueKeyPath)), name(std::move(valueName)), wanted(wantedType)
     {
     }
     std::string keyPath; // as stored

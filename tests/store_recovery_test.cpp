@@ -149,11 +149,14 @@ TEST(StoreRecovery, AStoreThatIsNotAReadableDatabaseIsKeptAsideAndAFreshOneMade)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string damaged;
-        Harness h(withValues({{"Sound", 0}}, {.prepare = [&](SettingsStore& store, const fs::path&) {
-                                  fillHallOfFame(store);
-                                  c.damage(store.file());
-                                  damaged = fileBytes(store.file());
-                              }}));
+        Harness h({.prepare = [&](SettingsStore& store, const fs::path&) {
+            RegistryKey key(store, settingsKey);
+            key.writeInteger("Sound", 0);
+            key.close();
+            fillHallOfFame(store);
+            c.damage(store.file());
+            damaged = fileBytes(store.file());
+        }});
         ASSERT_TRUE(h.running()) << "the game starts";
         ASSERT_TRUE(h.messageBoxShowing());
         // The old file, byte for byte, beside the new one under a dated name.
