@@ -135,7 +135,8 @@ void requireRegularFile(const fs::path& file)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
+    // A missing folder on the way is reported where it would be created.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
         throw Error("Cannot look for the settings store " + file.string() + ": " + ec.message());
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw Error("The settings store " + file.string() + " cannot be opened: it is " +
@@ -490,11 +491,14 @@ RegistryKey::RegistryKey(RegistryKey& parent, const std::string& subkeyPath, boo
     : store_(parent.store_), parent_(&parent)
 {
     const std::vector<std::string> parts = splitKeyPath(subkeyPath);
+    const std::string fullPath = parent.path_.empty() ? subkeyPath : parent.path_ + "\\" + subkeyPath;
+    // The bounds hold for the whole path, wherever it was opened from.
+    splitKeyPath(fullPath);
     db_ = parent.connection();
     id_ = parent.id_;
     path_ = parent.path_;
     try {
-        openPath(parts, create, path_.empty() ? subkeyPath : path_ + "\\" + subkeyPath);
+        openPath(parts, create, fullPath);
     } catch (...) {
         db_ = nullptr;
         throw;

@@ -303,17 +303,22 @@ TEST(Help, AMissingPageOrAFailingOpenerIsSaidInTheGamesBoxThenTheGameEnds)
     struct Case {
         const char* what;
         bool page;
-        std::function<void(RecordingShell&)> opener;
+        // What the opener does with the page.
+        std::function<void(RecordingShell&, const std::filesystem::path&)> opener;
         std::size_t opened;
         // Besides the page's path, what the message says.
         std::string reason;
     };
     const Case cases[] = {
-        {"the page is missing", false, [](RecordingShell&) {}, 0, "is missing"},
-        {"no opener can be started", true, [](RecordingShell& s) { s.fails = true; }, 1, "No application could be started"},
+        {"the page is missing", false, [](RecordingShell&, const std::filesystem::path&) {}, 0, "is missing"},
+        {"no opener can be started", true, [](RecordingShell& s, const std::filesystem::path&) { s.fails = true; }, 1,
+         "No application could be started"},
         {"the opener starts and fails",
          true,
-         [](RecordingShell& s) { s.openerFailure = "xdg-open ended with status 3 (no application to open it with was found)"; },
+         [](RecordingShell& s, const std::filesystem::path& page) {
+             s.openerFailure = "The file " + page.string() +
+                               " could not be opened: xdg-open ended with status 3 (no application to open it with was found)";
+         },
          1,
          "status 3"},
     };
@@ -321,7 +326,7 @@ TEST(Help, AMissingPageOrAFailingOpenerIsSaidInTheGamesBoxThenTheGameEnds)
         SCOPED_TRACE(c.what);
         const HarnessOptions lockOff = withValues({{"Lock", 0}, {"WarningHelp", 0}});
         Harness h(c.page ? withHelpPage(lockOff) : lockOff);
-        c.opener(h.shell());
+        c.opener(h.shell(), h.installFolder() / "Help" / "tghelp.html");
         h.click("rbSix");
         h.press("imgHelp");
         // The parent, who passed the lock, reads why in the game's own box before the game ends.

@@ -329,7 +329,8 @@ TEST(SettingsKeyPath, DepthAndLengthAreBounded)
     // 32 levels of 15 characters: 511 characters in all.
     const std::string deepest = pathOf(32, 15);
     const std::string longest = pathOf(1, 512);
-    for (const std::string& path : {deepest, longest}) {
+    const std::string deepestShort = pathOf(32, 1);
+    for (const std::string& path : {deepest, longest, deepestShort}) {
         RegistryKey key(store, path);
         key.writeInteger("Ani", 1);
         key.close();
@@ -340,10 +341,11 @@ TEST(SettingsKeyPath, DepthAndLengthAreBounded)
     EXPECT_NE(errorOf([&] { RegistryKey key(store, pathOf(1, 513)); })
                   .find("is too long: 513 characters where at most 512 are allowed"),
               std::string::npos);
-    RegistryKey top(store, "");
-    EXPECT_NE(errorOf([&] { RegistryKey below(top, deepest + "\\one"); }).find("is too deep"), std::string::npos);
-    EXPECT_NE(errorOf([&] { top.deleteKey(pathOf(40, 1)); }).find("is too deep"), std::string::npos);
-    top.close();
+    // Below a key, the whole path counts.
+    RegistryKey key(store, deepestShort);
+    EXPECT_NE(errorOf([&] { RegistryKey below(key, "one"); }).find("is too deep"), std::string::npos);
+    EXPECT_NE(errorOf([&] { key.deleteKey(pathOf(40, 1)); }).find("is too deep"), std::string::npos);
+    key.close();
     EXPECT_EQ(readFile(store.file()), before);
 }
 
@@ -621,8 +623,9 @@ TEST(SettingsStoreFiles, OnlyARegularFileIsOpenedNeverADevice)
     }
     EXPECT_EQ(errorOf([&] { device.checkReadable(); }),
               "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
-    if (!journalBefore)
+    if (!journalBefore) {
         EXPECT_FALSE(fs::exists("/dev/null-journal"));
+    }
 }
 
 TEST(SettingsStoreFiles, ACheckTellsADamagedStoreFromOneThatCannotBeUsedNow)
@@ -1014,8 +1017,9 @@ TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
             EXPECT_EQ(outcome.err, "tgstore: " + c.message + "\n");
         }
     }
-    if (!journalBefore)
+    if (!journalBefore) {
         EXPECT_FALSE(fs::exists("/dev/null-journal"));
+    }
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
