@@ -267,14 +267,26 @@ TEST(StartUp, ABrokenInstallationEndsTheProgramWithAMessageNamingWhatFailed)
     }
 }
 
-TEST(StartUp, ADamagedSettingsStoreIsNamedAndLeftAsItWas)
+TEST(StartUp, ADamagedSettingsStoreIsKeptUnderANewNameAndTheGameStartsAfresh)
 {
+    // The cases of damage: store_recovery_test.cpp.
     const std::string garbage = "this is not a settings store";
     Harness h({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
         std::ofstream(store.file(), std::ios::binary | std::ios::trunc) << garbage;
     }});
-    expectFailedStart(h, {h.settingsFile().string()});
-    EXPECT_EQ(fileBytes(h.settingsFile()), garbage);
+    ASSERT_TRUE(h.running());
+    ASSERT_TRUE(h.messageBoxShowing());
+    const std::string told = h.messageBoxes().at(0).text;
+    EXPECT_NE(told.find(h.settingsFile().string() + ".damaged-"), std::string::npos) << told;
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(h.settingsFile().parent_path()))
+        if (entry.path().filename().string().starts_with("settings.db.damaged-")) {
+            EXPECT_EQ(fileBytes(entry.path()), garbage);
+            ++kept;
+        }
+    EXPECT_EQ(kept, 1u);
+    h.dismissMessageBox();
+    EXPECT_TRUE(h.running());
 }
 
 TEST(Shutdown, ClosingReleasesThePacksAndGivesTheDisplayBack)

@@ -145,6 +145,11 @@ TEST(WindowGuards, EveryWindowHasItsGuardAgainstCloseAndMinimise)
                 // The main window closed ends the program; so does the help notice, after which Help goes on.
                 const bool ends = kind == MessageKind::Close && honoured &&
                                   (std::string(scene.window) == "TForm1" || std::string(scene.window) == "TForm4");
+                // This installation has no help page: Help says so in a box before the end.
+                if (ends && std::string(scene.window) == "TForm4") {
+                    ASSERT_TRUE(h.messageBoxShowing());
+                    h.dismissMessageBox();
+                }
                 ASSERT_EQ(h.running(), !ends);
                 if (ends)
                     continue;
