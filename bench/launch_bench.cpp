@@ -4,8 +4,9 @@
 //     Starts each program RUNS times, taking turns, and times launch to first
 //     frame: the moment the program's first frame lands in the file named by
 //     TILEGROVE_SCREENSHOT (the game and bare_window both write it just before
-//     presenting). Prints median, minimum and maximum per program, and what the
-//     program wrote on its terminal.
+//     presenting). Prints median, minimum and maximum per program, the median
+//     and range of its ratios to the first program's run of the same round,
+//     and what the program wrote on its terminal.
 //
 //   launch_bench idle SECONDS [--settle S] [--then COMMAND] PROGRAM
 //     Starts the program without TILEGROVE_SCREENSHOT (writing every frame
@@ -195,6 +196,12 @@ int startup(int runs, const std::vector<std::string>& programs, const fs::path& 
     }
     double reference = 0;
     for (const auto& program : programs) {
+        // Each run against the first program's run of the same round: a busy
+        // spell of the machine slows both of a pair alike.
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < samples[program].size(); ++i)
+            ratios.push_back(samples[program][i] / samples[programs.front()][i]);
+        std::sort(ratios.begin(), ratios.end());
         auto& times = samples[program];
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
@@ -203,7 +210,9 @@ int startup(int runs, const std::vector<std::string>& programs, const fs::path& 
         std::cout << fs::path(program).filename().string() << ": launch to first frame over " << runs << " runs: median "
                   << median << " ms, min " << times.front() << " ms, max " << times.back() << " ms";
         if (program != programs.front())
-            std::cout << ", " << median / reference << " times " << fs::path(programs.front()).filename().string() << "'s";
+            std::cout << ", " << median / reference << " times " << fs::path(programs.front()).filename().string()
+                      << "'s; paired median " << ratios[ratios.size() / 2] << " times (range " << ratios.front() << "-"
+                      << ratios.back() << ")";
         std::cout << '\n';
         const auto& text = printed[program];
         std::cout << "  printed on its terminal: " << (text.empty() ? "nothing" : "\n" + text) << '\n';
