@@ -21,8 +21,8 @@ cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 programs=("$build/bench/bare_window" "$work/install/tilegrove")
 if [ -n "$base" ]; then
   cp -r "$work/install" "$work/base"
-  cp "$base" "$work/base/tilegrove"
-  programs+=("$work/base/tilegrove")
+  cp "$base" "$work/base/tilegrove-before"
+  programs+=("$work/base/tilegrove-before")
 fi
 "$build/bench/launch_bench" startup 1 "$work/install/tilegrove" >"$work/first-start.log"
 echo "== Launch to first frame at 1280 x 1024, $runs runs each, taking turns"

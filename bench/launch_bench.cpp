@@ -6,7 +6,8 @@
 //     TILEGROVE_SCREENSHOT (the game and bare_window both write it just before
 //     presenting). Prints median, minimum and maximum per program, the median
 //     and range of its ratios to the first program's run of the same round,
-//     and what the program wrote on its terminal.
+//     the CPU time its threads had used when the frame landed, and what the
+//     program wrote on its terminal.
 //
 //   launch_bench idle SECONDS [--settle S] [--then COMMAND] PROGRAM
 //     Starts the program without TILEGROVE_SCREENSHOT (writing every frame
@@ -173,6 +174,23 @@ long cpuTicks(pid_t pid)
     return utime + stime;
 }
 
+// Time on the CPU of every thread of the process so far, in ms, from
+// /proc/PID/task/*/schedstat (nanoseconds): far less moved by a busy machine
+// than the time to the first frame. Read as the first frame lands, it also
+// takes in whatever the program did in the moment since.
+double cpuMsOnAllThreads(pid_t pid)
+{
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double onCpu = 0;
+        if (in >> onCpu)
+            ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
 void seconds(double s)
 {
     std::this_thread::sleep_for(std::chrono::duration<double>(s));
@@ -181,11 +199,13 @@ void seconds(double s)
 int startup(int runs, const std::vector<std::string>& programs, const fs::path& folder)
 {
     std::map<std::string, std::vector<double>> samples;
+    std::map<std::string, std::vector<double>> cpuSamples;
     std::map<std::string, std::string> printed;
     for (int run = 0; run < runs; ++run) {
         for (const auto& program : programs) {
             Launched launched(program, folder, true);
             samples[program].push_back(launched.waitForFirstFrame());
+            cpuSamples[program].push_back(cpuMsOnAllThreads(launched.pid()));
             // Whatever start-up still does after the first frame (opening the sound device) shows in the output.
             seconds(0.5);
             if (const int code = launched.stop(); code != 0)
@@ -204,6 +224,8 @@ int startup(int runs, const std::vector<std::string>& programs, const fs::path& 
         std::sort(ratios.begin(), ratios.end());
         auto& times = samples[program];
         std::sort(times.begin(), times.end());
+        auto& cpu = cpuSamples[program];
+        std::sort(cpu.begin(), cpu.end());
         const double median = times[times.size() / 2];
         if (reference == 0)
             reference = median;
@@ -213,7 +235,8 @@ int startup(int runs, const std::vector<std::string>& programs, const fs::path& 
             std::cout << ", " << median / reference << " times " << fs::path(programs.front()).filename().string()
                       << "'s; paired median " << ratios[ratios.size() / 2] << " times (range " << ratios.front() << "-"
                       << ratios.back() << ")";
-        std::cout << '\n';
+        std::cout << "; CPU by then (all threads, read as the frame lands): median " << cpu[cpu.size() / 2] << " ms, min "
+                  << cpu.front() << " ms, max " << cpu.back() << " ms\n";
         const auto& text = printed[program];
         std::cout << "  printed on its terminal: " << (text.empty() ? "nothing" : "\n" + text) << '\n';
     }

@@ -306,6 +306,20 @@ TEST(CardSets, WhenSetOneFailsTooTheFirstSetThatOpensIsTaken)
     }
 }
 
+// A session's end while the message of a damaged face shows ends the program
+// there: the packs are closed, so no other set is opened and nothing dealt.
+TEST(CardSets, ASessionsEndWhileADamagedFaceIsReportedEndsWithoutAnotherMessage)
+{
+    const Damage damage{1, 10};
+    Harness h({.prepare = [&](SettingsStore&, const std::filesystem::path& install) { damage.apply(install); }});
+    ASSERT_TRUE(h.messageBoxShowing());
+    expectNamed(h.messageBoxes()[0], damage);
+    h.quit();
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), 0);
+    EXPECT_EQ(h.messageBoxes().size(), 1u) << h.messageBoxes().back().text;
+}
+
 // Only when no set opens at all does the start fail: one message, naming the
 // first set tried, before the display is switched.
 TEST(CardSets, TheStartFailsOnlyWhenNoSetOpens)
