@@ -106,8 +106,8 @@ void TForm1::checkCardSetInUse()
     } catch (const Error& error) {
         // A damaged set, handled as at start-up: reported once, passed over from
         // then on, and the first set that opens deals the board again. With
-        // none, the set stays and only its damaged faces fail.
-        // A session's end while a message shows has closed the packs: nothing is opened or dealt then.
+        // none, the set stays and only its damaged faces fail. A session's end
+        // while a message shows has closed the packs: nothing is opened then.
         reportBrokenCardSet(set, error);
         for (int candidate : fallbackOrder(set)) {
             if (app().terminated())
