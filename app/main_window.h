@@ -54,9 +54,14 @@ public:
     // Card art (art/card_sets.cpp).
     void loadInstallPath();
     void openBackingLibrary();
-    // The set of cardSetIndex after checking every face of it; a stored set
-    // that fails is reported and set 1 taken instead.
+    // At start-up: the set of cardSetIndex with its preview; a stored set that
+    // fails is reported and set 1 taken instead, and when that fails the first
+    // set after it that opens. Fails only when no set opens. The other faces
+    // are checked once the first frame has been drawn (checkCardSetInUse).
     void loadCardSet();
+    // Decodes every face of a set opened by loadCardSet; a damaged one is
+    // handled as at start-up, and the board dealt again from the set taken.
+    void checkCardSetInUse();
     void showBackingPreview();
     // The picture of backingId; a number outside the backings shows the first one and stays as it is.
     GraphicPtr loadBackingPicture();
@@ -216,7 +221,12 @@ private:
     std::array<HallOfFameLabels, hallOfFameTableCount> hallOfFameLabels_{};
     // Card sets: a set is taken only when every face decodes; one that fails
     // is reported once and passed over from then on.
-    void openCardSet(int index);
+    // Now: every face decoded before the set is taken. AfterFirstFrame: the
+    // preview alone, the rest by checkCardSetInUse once the first frame shows.
+    enum class FaceCheck { Now, AfterFirstFrame };
+    void openCardSet(int index, FaceCheck check = FaceCheck::Now);
+    // The set opened at start-up whose faces have not been checked yet.
+    std::optional<int> uncheckedCardSet_;
     void browseCardSets(int step);
     // Steps from position `from` (1 to 18, or myPicturesPosition) to the first
     // set that opens; passing `start` again ends the browse where it is.

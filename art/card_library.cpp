@@ -6,8 +6,10 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,9 +17,6 @@
 namespace tg {
 
 namespace {
-
-// No card picture comes near this; a larger entry is a damaged or hostile pack.
-constexpr zip_uint64_t largestPicture = 16 * 1024 * 1024;
 
 // Decoding threads of a check: the processor's cores, few as a check is short.
 unsigned checkThreads()
@@ -32,6 +31,31 @@ std::string zipErrorText(int code)
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
     return text;
+}
+
+// Fills bytes from the entry and reads on to its end, which is where libzip
+// checks the checksum; empty when all is well, else what is wrong. A damaged
+// compressed entry may unpack to more than its recorded size before its
+// checksum fails, so the reason is the entry's own error once it has been
+// read through (within a bound), not the state after the first read.
+std::string readEntry(zip_file_t* stream, std::vector<std::uint8_t>& bytes)
+{
+    const auto fileError = [stream] { return std::string(zip_error_strerror(zip_file_get_error(stream))); };
+    const zip_int64_t read = zip_fread(stream, bytes.data(), bytes.size());
+    if (read < 0)
+        return fileError();
+    if (static_cast<std::uint64_t>(read) < bytes.size())
+        return "it ends after " + std::to_string(read) + " of its " + std::to_string(bytes.size()) + " bytes";
+    std::array<std::uint8_t, 4096> rest;
+    std::uint64_t beyond = 0;
+    zip_int64_t more = 0;
+    while (beyond <= kLargestCardEntry && (more = zip_fread(stream, rest.data(), rest.size())) > 0)
+        beyond += static_cast<std::uint64_t>(more);
+    if (more < 0)
+        return fileError();
+    if (beyond > 0)
+        return "it unpacks to more than its recorded " + std::to_string(bytes.size()) + " bytes";
+    return {};
 }
 
 } // namespace
@@ -68,10 +92,35 @@ CardLibrary CardLibrary::open(const std::filesystem::path& file, std::string sou
     CardLibrary library;
     library.file_ = file;
     library.sourceName_ = std::move(sourceName);
+    const std::string pack = "the card pack " + file.string();
+    std::error_code sizeError;
+    const std::uintmax_t fileSize = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && fileSize > kLargestCardPack) {
+        library.whyClosed_ = pack + " is too large (" + std::to_string(fileSize) + " bytes; at most " +
+                             byteCount(kLargestCardPack) + " are allowed)";
+        return library;
+    }
     int code = 0;
     library.archive_ = zip_open(file.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!library.archive_)
-        library.whyClosed_ = "the card pack " + file.string() + " could not be opened (" + zipErrorText(code) + ")";
+    if (!library.archive_) {
+        library.whyClosed_ = pack + " could not be opened (" + zipErrorText(code) + ")";
+        return library;
+    }
+    // A few kilobytes of zip can claim gigabytes: what the entries unpack to is
+    // known from the directory before any is read.
+    zip_uint64_t unpacked = 0;
+    const zip_int64_t entries = zip_get_num_entries(library.archive_, 0);
+    for (zip_int64_t i = 0; i < entries && unpacked <= kLargestCardPack; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(library.archive_, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            unpacked += std::min<zip_uint64_t>(stat.size, kLargestCardPack + 1);
+    }
+    if (unpacked > kLargestCardPack) {
+        library.close();
+        library.whyClosed_ = pack + " is too large (its entries unpack to more than the " + byteCount(kLargestCardPack) +
+                             " allowed)";
+    }
     return library;
 }
 
@@ -99,60 +148,62 @@ std::vector<std::uint8_t> CardLibrary::readPicture(int id) const
     zip_stat_init(&stat);
     if (zip_stat(archive_, entry.c_str(), 0, &stat) != 0)
         throw Error(what + " is missing from the card pack " + file_.string());
-    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > largestPicture)
-        throw Error(what + " in the card pack " + file_.string() + " is damaged (its size is not plausible)");
+    if (!(stat.valid & ZIP_STAT_SIZE))
+        throw Error(what + " in the card pack " + file_.string() + " is damaged (its size is not recorded)");
+    if (stat.size > kLargestCardEntry)
+        throw Error(what + " in the card pack " + file_.string() + " is too large (" + std::to_string(stat.size) +
+                    " bytes; at most " + byteCount(kLargestCardEntry) + " are allowed)");
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
     zip_file_t* stream = zip_fopen(archive_, entry.c_str(), 0);
     if (!stream)
         throw Error(what + " in the card pack " + file_.string() + " cannot be read (" + zip_strerror(archive_) + ")");
-    const zip_int64_t read = zip_fread(stream, bytes.data(), bytes.size());
-    // Reading to the end lets libzip check the entry's checksum.
-    std::uint8_t extra = 0;
-    const zip_int64_t more = read == static_cast<zip_int64_t>(bytes.size()) ? zip_fread(stream, &extra, 1) : 0;
-    const std::string streamError = zip_file_strerror(stream);
+    const std::string damage = readEntry(stream, bytes);
     zip_fclose(stream);
-    if (read != static_cast<zip_int64_t>(bytes.size()) || more != 0)
-        throw Error(what + " in the card pack " + file_.string() + " is damaged (" + streamError + ")");
+    if (!damage.empty())
+        throw Error(what + " in the card pack " + file_.string() + " is damaged (" + damage + ")");
     return bytes;
 }
 
 void CardLibrary::checkPictures(int firstId, int lastId) const
 {
-    // The pack is read on this thread alone, as libzip wants; decoding, nearly
-    // all of the work, is shared by the cores. The error raised is the one of
-    // the lowest id, as checking one picture after the other would meet it.
-    std::vector<std::vector<std::uint8_t>> pictures;
-    std::exception_ptr readError;
-    for (int id = firstId; id <= lastId && !readError; ++id) {
-        try {
-            pictures.push_back(readPicture(id));
-        } catch (...) {
-            readError = std::current_exception();
-        }
-    }
-    std::vector<std::exception_ptr> decodeErrors(pictures.size());
-    std::atomic<std::size_t> next{0};
-    const auto decodeRest = [&] {
-        for (std::size_t i = next++; i < pictures.size(); i = next++) {
+    // Each worker takes the next id, reads its entry (one worker at a time, as
+    // libzip wants), decodes it and lets both go before it takes another: a
+    // check holds one entry and one decoded picture per worker, whatever the
+    // pack. The error raised is the one of the lowest id, as checking one
+    // picture after the other would meet it; ids past a known failure are
+    // not looked at.
+    const int count = std::max(lastId - firstId + 1, 0);
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
+    std::mutex archiveMutex;
+    std::atomic<int> next{0};
+    std::atomic<int> firstFailure{count};
+    const auto checkRest = [&] {
+        for (int i = next++; i < count && i < firstFailure.load(); i = next++) {
             try {
-                decodeGif(pictures[i], kCardPictureLimits, sourceName_, firstId + static_cast<int>(i));
+                std::vector<std::uint8_t> bytes;
+                {
+                    const std::lock_guard lock(archiveMutex);
+                    bytes = readPicture(firstId + i);
+                }
+                decodeGif(bytes, kCardPictureLimits, sourceName_, firstId + i);
             } catch (...) {
-                decodeErrors[i] = std::current_exception();
+                errors[static_cast<std::size_t>(i)] = std::current_exception();
+                int known = firstFailure.load();
+                while (i < known && !firstFailure.compare_exchange_weak(known, i)) {
+                }
             }
         }
     };
     {
         std::vector<std::jthread> helpers;
-        for (unsigned n = 1; n < checkThreads() && n < pictures.size(); ++n)
-            helpers.emplace_back(decodeRest);
-        decodeRest();
+        for (unsigned n = 1; n < checkThreads() && n < static_cast<unsigned>(count); ++n)
+            helpers.emplace_back(checkRest);
+        checkRest();
     }
-    for (const auto& error : decodeErrors)
+    for (const auto& error : errors)
         if (error)
             std::rethrow_exception(error);
-    if (readError)
-        std::rethrow_exception(readError);
 }
 
 std::filesystem::path libraryPath(const std::string& installPath, const std::string& fileName)

@@ -15,6 +15,12 @@ typedef struct zip zip_t;
 
 namespace tg {
 
+// What a card pack may hold. Our largest card is 8 KB and our largest pack
+// 275 KB: the limits leave room for far richer art while a damaged or hostile
+// pack is refused before it is read.
+inline constexpr std::uint64_t kLargestCardEntry = 1024 * 1024;
+inline constexpr std::uint64_t kLargestCardPack = 16 * 1024 * 1024;
+
 class CardLibrary {
 public:
     CardLibrary() = default;
@@ -26,6 +32,8 @@ public:
 
     // Never fails: a pack that cannot be opened leaves the library closed, and
     // every picture asked of it fails with an error naming the pack and the id.
+    // A pack file larger than kLargestCardPack, or whose entries together
+    // unpack to more, is not opened.
     static CardLibrary open(const std::filesystem::path& file, std::string sourceName);
 
     bool isOpen() const { return archive_ != nullptr; }
@@ -37,11 +45,13 @@ public:
     // picture of this library is alive, that one is returned (GraphicPool).
     GraphicPtr loadPicture(int id) const;
     // Decodes every picture from firstId to lastId, keeping none of them; the
-    // first one that cannot be loaded raises its error.
+    // first one that cannot be loaded raises its error. Each worker holds one
+    // entry and one decoded picture at a time.
     void checkPictures(int firstId, int lastId) const;
 
 private:
-    // The bytes of the picture's entry, read to the end so its checksum is checked.
+    // The bytes of the picture's entry, read to the end so its checksum is
+    // checked; an entry larger than kLargestCardEntry is refused unread.
     std::vector<std::uint8_t> readPicture(int id) const;
 
     zip_t* archive_ = nullptr;

@@ -1,10 +1,18 @@
 // Loading one card picture as a cell does it: the lookup in the card pack,
 // reading the entry, decoding the GIF; checking a whole set when it is opened;
-// and stretching a picture to a cell's size.
+// refusing a set beyond the decoding budget; and stretching a picture to a
+// cell's size.
 #include "art/card_library.h"
+#include "platform/error.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +53,51 @@ void OpenAndCheckCardSet(benchmark::State& state)
     }
 }
 BENCHMARK(OpenAndCheckCardSet)->Args({1, 26})->Args({11, 52})->Unit(benchmark::kMillisecond);
+
+// A pack of 25 faces, each 64 one-pixel frames on a 1024 x 1024 screen: 4 KB
+// that would decode to 256 MiB a face. Opening it as a set is refused at its
+// first face, before the memory is taken.
+std::filesystem::path writeSetBeyondTheBudget()
+{
+    std::string gif = "GIF89a";
+    const auto le16 = [&](int value) {
+        gif += static_cast<char>(value & 0xFF);
+        gif += static_cast<char>(value >> 8);
+    };
+    le16(1024);
+    le16(1024);
+    gif += {'\x80', '\0', '\0', '\0', '\0', '\0', '\xFF', '\xFF', '\xFF'};
+    for (int i = 0; i < 64; ++i) {
+        gif += ',';
+        for (int value : {0, 0, 1, 1})
+            le16(value);
+        gif += {'\0', '\x02', '\x02', '\x44', '\x01', '\0'};
+    }
+    gif += ';';
+    const auto file = std::filesystem::temp_directory_path() / ("card-bench-" + std::to_string(::getpid()) + ".zip");
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (int id = 101; id <= 125 && archive; ++id)
+        zip_file_add(archive, ("GIF/" + std::to_string(id) + ".gif").c_str(), zip_source_buffer(archive, gif.data(), gif.size(), 0), 0);
+    if (!archive || zip_close(archive) != 0)
+        throw std::runtime_error("cannot write " + file.string());
+    return file;
+}
+
+void RefuseSetBeyondTheBudget(benchmark::State& state)
+{
+    const auto file = writeSetBeyondTheBudget();
+    for (auto _ : state) {
+        const auto library = tg::CardLibrary::open(file, "Bin/Set3.zip");
+        try {
+            library.checkPictures(101, 125);
+            state.SkipWithError("the pack was accepted");
+        } catch (const tg::Error&) {
+        }
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(RefuseSetBeyondTheBudget)->Unit(benchmark::kMillisecond);
 
 // The largest cell (180 x 240), scaled in software as the renderer does.
 void StretchCardToCell(benchmark::State& state)

@@ -4,7 +4,9 @@
 //     Starts each program RUNS times, taking turns, and times launch to first
 //     frame: the moment the program's first frame lands in the file named by
 //     TILEGROVE_SCREENSHOT (the game and bare_window both write it just before
-//     presenting). Prints median, minimum and maximum per program, and what the
+//     presenting). Prints median, minimum and maximum per program, the median
+//     and range of its ratios to the first program's run of the same round,
+//     the CPU time its threads had used when the frame landed, and what the
 //     program wrote on its terminal.
 //
 //   launch_bench idle SECONDS [--settle S] [--then COMMAND] PROGRAM
@@ -172,6 +174,23 @@ long cpuTicks(pid_t pid)
     return utime + stime;
 }
 
+// Time on the CPU of every thread of the process so far, in ms, from
+// /proc/PID/task/*/schedstat (nanoseconds): far less moved by a busy machine
+// than the time to the first frame. Read as the first frame lands, it also
+// takes in whatever the program did in the moment since.
+double cpuMsOnAllThreads(pid_t pid)
+{
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double onCpu = 0;
+        if (in >> onCpu)
+            ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
 void seconds(double s)
 {
     std::this_thread::sleep_for(std::chrono::duration<double>(s));
@@ -180,11 +199,13 @@ void seconds(double s)
 int startup(int runs, const std::vector<std::string>& programs, const fs::path& folder)
 {
     std::map<std::string, std::vector<double>> samples;
+    std::map<std::string, std::vector<double>> cpuSamples;
     std::map<std::string, std::string> printed;
     for (int run = 0; run < runs; ++run) {
         for (const auto& program : programs) {
             Launched launched(program, folder, true);
             samples[program].push_back(launched.waitForFirstFrame());
+            cpuSamples[program].push_back(cpuMsOnAllThreads(launched.pid()));
             // Whatever start-up still does after the first frame (opening the sound device) shows in the output.
             seconds(0.5);
             if (const int code = launched.stop(); code != 0)
@@ -195,16 +216,27 @@ int startup(int runs, const std::vector<std::string>& programs, const fs::path& 
     }
     double reference = 0;
     for (const auto& program : programs) {
+        // Each run against the first program's run of the same round: a busy
+        // spell of the machine slows both of a pair alike.
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < samples[program].size(); ++i)
+            ratios.push_back(samples[program][i] / samples[programs.front()][i]);
+        std::sort(ratios.begin(), ratios.end());
         auto& times = samples[program];
         std::sort(times.begin(), times.end());
+        auto& cpu = cpuSamples[program];
+        std::sort(cpu.begin(), cpu.end());
         const double median = times[times.size() / 2];
         if (reference == 0)
             reference = median;
         std::cout << fs::path(program).filename().string() << ": launch to first frame over " << runs << " runs: median "
                   << median << " ms, min " << times.front() << " ms, max " << times.back() << " ms";
         if (program != programs.front())
-            std::cout << ", " << median / reference << " times " << fs::path(programs.front()).filename().string() << "'s";
-        std::cout << '\n';
+            std::cout << ", " << median / reference << " times " << fs::path(programs.front()).filename().string()
+                      << "'s; paired median " << ratios[ratios.size() / 2] << " times (range " << ratios.front() << "-"
+                      << ratios.back() << ")";
+        std::cout << "; CPU by then (all threads, read as the frame lands): median " << cpu[cpu.size() / 2] << " ms, min "
+                  << cpu.front() << " ms, max " << cpu.back() << " ms\n";
         const auto& text = printed[program];
         std::cout << "  printed on its terminal: " << (text.empty() ? "nothing" : "\n" + text) << '\n';
     }

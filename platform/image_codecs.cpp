@@ -44,6 +44,17 @@ struct PictureRef {
         throw Error(label() + " cannot be written as a GIF (" + why + ")");
     }
 
+    [[noreturn]] void tooManyBytes(int width, int height, std::size_t maxBytes) const {
+        const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        const std::string frame = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        const std::string allowed = byteCount(maxBytes) + " a picture may take decoded";
+        if (frameBytes > maxBytes) {
+            throw Error(label() + " is too large (one frame of " + frame + " takes more than the " + allowed + ")");
+        }
+        throw Error(label() + " is too large (at most " + std::to_string(maxBytes / frameBytes) + " frames of " +
+                    frame + " fit in the " + allowed + ", and it has more)");
+    }
+
     [[noreturn]] void tooLarge(const std::string& what, int width, int height, int maxSide) const {
         throw Error(label() + " is too large (" + what + std::to_string(width) + " x " +
                     std::to_string(height) + " pixels; at most " + std::to_string(maxSide) +
@@ -173,6 +184,9 @@ private:
         if (width > limits_.maxSide || height > limits_.maxSide) {
             ref_.tooLarge("", width, height, limits_.maxSide);
         }
+        // Every frame is kept as a whole canvas, however small its own rectangle.
+        const std::size_t frameBytes =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         std::size_t frames = 0;
         for (GifRecordType type = nextRecord(); type != TERMINATE_RECORD_TYPE; type = nextRecord()) {
             if (type == EXTENSION_RECORD_TYPE) {
@@ -191,6 +205,9 @@ private:
             if (frames > static_cast<std::size_t>(limits_.maxFrames)) {
                 throw Error(ref_.label() + " is too large (more than " +
                             std::to_string(limits_.maxFrames) + " frames)");
+            }
+            if (frames * frameBytes > limits_.maxDecodedBytes) {
+                ref_.tooManyBytes(width, height, limits_.maxDecodedBytes);
             }
             const GifImageDesc& desc = gif_->Image;
             if (desc.Width <= 0 || desc.Height <= 0) {
@@ -531,6 +548,16 @@ std::uint32_t readLe(std::span<const std::uint8_t> bytes, std::size_t offset, in
 }
 
 } // namespace
+
+std::string byteCount(std::size_t bytes) {
+    if (bytes != 0 && bytes % (1024 * 1024) == 0) {
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    }
+    if (bytes != 0 && bytes % 1024 == 0) {
+        return std::to_string(bytes / 1024) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
 
 Graphic decodeGif(std::span<const std::uint8_t> bytes, const GifLimits& limits,
                   const std::string& source, int id, const std::string& name) {

@@ -2,6 +2,7 @@
 // decodes, a broken one is reported once and passed over, and every board
 // dealt from the set in use can be finished.
 #include "app/main_window.h"
+#include "tests/crafted_packs.h"
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,15 @@ std::string packOf(int set)
     return "Set" + std::to_string(set) + ".zip";
 }
 
-// A broken card set: its pack missing (face 0) or one face cut to half its length.
+// A broken card set: its pack missing (face 0), or one face cut to half its
+// length, or beyond what a card may take: 64 frames on a 1024 x 1024 screen
+// (256 MiB decoded), or the card followed by zeros to 2 MiB.
+enum class Harm { Truncated, ManyFrames, Oversized };
+
 struct Damage {
     int set;
     int face;
+    Harm harm = Harm::Truncated;
     // The picture the message names: the preview when the pack cannot be opened.
     int pictureId() const { return face == 0 ? 101 : 100 + face; }
     void apply(const std::filesystem::path& install) const;
@@ -49,10 +55,12 @@ void Damage::apply(const std::filesystem::path& install) const
     zip_file_t* stream = zip_fopen_index(archive, stat.index, 0);
     ASSERT_EQ(zip_fread(stream, bytes.data(), bytes.size()), static_cast<zip_int64_t>(bytes.size()));
     zip_fclose(stream);
-    const std::size_t kept = bytes.size() / 2;
-    void* copy = std::malloc(kept);
-    std::memcpy(copy, bytes.data(), kept);
-    ASSERT_EQ(zip_file_replace(archive, stat.index, zip_source_buffer(archive, copy, kept, 1), 0), 0);
+    const std::string harmed = harm == Harm::Truncated    ? bytes.substr(0, bytes.size() / 2)
+                               : harm == Harm::ManyFrames ? manyFramesGif(1024, 64)
+                                                          : paddedWithZeros(bytes, 2 * 1024 * 1024);
+    void* copy = std::malloc(harmed.size());
+    std::memcpy(copy, harmed.data(), harmed.size());
+    ASSERT_EQ(zip_file_replace(archive, stat.index, zip_source_buffer(archive, copy, harmed.size(), 1), 0), 0);
     ASSERT_EQ(zip_close(archive), 0);
 }
 
@@ -66,7 +74,9 @@ void storeSet(SettingsStore& store, int set)
 
 std::string describe(const Damage& damage)
 {
-    return packOf(damage.set) + (damage.face == 0 ? " missing" : " face " + std::to_string(damage.pictureId()) + " truncated");
+    const char* harms[] = {" truncated", " of 64 frames of 1024 x 1024", " padded to 2 MiB"};
+    return packOf(damage.set) +
+           (damage.face == 0 ? " missing" : " face " + std::to_string(damage.pictureId()) + harms[static_cast<int>(damage.harm)]);
 }
 
 // The message of a broken set names its pack and the picture that failed.
@@ -255,20 +265,25 @@ TEST(CardSets, AStoredSetThatFailsFallsBackToSetOneAndTheRunGoesOn)
     }
 }
 
-// With set 1 broken no set is left to fall back to: the start fails with the
-// error, before the display is switched.
-TEST(CardSets, TheStartFailsOnlyWhenSetOneFailsToo)
+// When set 1 fails too, the first set after it that opens is taken, as
+// browsing does. A face is checked once the first frame shows: one that
+// fails is reported then, and the board dealt again from the set taken.
+TEST(CardSets, WhenSetOneFailsTooTheFirstSetThatOpensIsTaken)
 {
     struct Case {
         int storedSet; // 0: none stored
         std::vector<Damage> damages;
         std::vector<Damage> reported;
+        int landing;
     };
     const Case cases[] = {
-        {0, {{1, 10}}, {{1, 10}}},
-        {0, {{1, 26}}, {{1, 26}}},
-        {2, {{2, 0}, {1, 10}}, {{2, 0}, {1, 10}}},
-        {19, {{1, 0}}, {{1, 0}}},
+        {0, {{1, 0}}, {{1, 0}}, 2},
+        {0, {{1, 10}}, {{1, 10}}, 2},
+        {0, {{1, 26}}, {{1, 26}}, 2},
+        {0, {{1, 1, Harm::ManyFrames}}, {{1, 1, Harm::ManyFrames}}, 2},
+        {2, {{2, 0}, {1, 10}}, {{2, 0}, {1, 10}}, 3},
+        {19, {{1, 0}}, {{1, 0}}, 2},
+        {0, {{1, 0}, {2, 0}, {3, 5}}, {{1, 0}, {2, 0}, {3, 5}}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.storedSet) + ", " + describe(c.damages.back()));
@@ -283,9 +298,103 @@ TEST(CardSets, TheStartFailsOnlyWhenSetOneFailsToo)
             expectNamed(h.messageBoxes()[i], c.reported[i]);
             h.dismissMessageBox();
         }
-        EXPECT_FALSE(h.running());
+        ASSERT_TRUE(h.running());
         EXPECT_EQ(h.messageBoxes().size(), c.reported.size());
+        EXPECT_FALSE(h.backend().displayModeChanges().empty());
+        expectSetInUse(h, c.landing);
+        finishDealtBoard(h, 4, 2);
+    }
+}
+
+// A session's end while the message of a damaged face shows ends the program
+// there: the packs are closed, so no other set is opened and nothing dealt.
+TEST(CardSets, ASessionsEndWhileADamagedFaceIsReportedEndsWithoutAnotherMessage)
+{
+    const Damage damage{1, 10};
+    Harness h({.prepare = [&](SettingsStore&, const std::filesystem::path& install) { damage.apply(install); }});
+    ASSERT_TRUE(h.messageBoxShowing());
+    expectNamed(h.messageBoxes()[0], damage);
+    h.quit();
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), 0);
+    EXPECT_EQ(h.messageBoxes().size(), 1u) << h.messageBoxes().back().text;
+}
+
+// Only when no set opens at all does the start fail: one message, naming the
+// first set tried, before the display is switched.
+TEST(CardSets, TheStartFailsOnlyWhenNoSetOpens)
+{
+    std::set<std::string> allSets;
+    for (int set = 1; set <= 18; ++set)
+        allSets.insert(packOf(set));
+    for (int stored : {0, 5}) {
+        SCOPED_TRACE(stored);
+        HarnessOptions options{.leaveOutPacks = allSets};
+        if (stored != 0)
+            options.prepare = [&](SettingsStore& store, const std::filesystem::path&) { storeSet(store, stored); };
+        Harness h(options);
+        ASSERT_TRUE(h.messageBoxShowing());
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        const std::string text = h.messageBoxes()[0].text;
+        EXPECT_EQ(text.find("No card set could be opened"), 0u) << text;
+        expectNamed(h.messageBoxes()[0], {stored == 0 ? 1 : stored, 0});
+        h.dismissMessageBox();
+        EXPECT_FALSE(h.running());
+        EXPECT_EQ(h.exitCode(), 1);
         EXPECT_TRUE(h.backend().displayModeChanges().empty());
+    }
+}
+
+// A set whose pictures break the budget is passed over as a damaged one is:
+// the pack of 25 faces of 64 frames on a 1024 x 1024 screen (4 KB that would
+// decode to 256 MiB a face), a face followed by zeros to 2 MiB.
+TEST(CardSets, ASetBeyondTheBudgetIsPassedOverAsADamagedOneIs)
+{
+    const auto hostileSet3 = [](const std::filesystem::path& install) {
+        std::vector<PackEntry> faces;
+        for (int id = 101; id <= 125; ++id)
+            faces.push_back({pictureEntry(id), manyFramesGif(1024, 64)});
+        std::filesystem::remove(install / "Bin" / packOf(3));
+        ASSERT_TRUE(writeCraftedPack(install / "Bin" / packOf(3), faces));
+    };
+    {
+        SCOPED_TRACE("browsing");
+        Harness h({.prepare = [&](SettingsStore& store, const std::filesystem::path& install) {
+            storeSet(store, 2);
+            hostileSet3(install);
+        }});
+        ASSERT_TRUE(h.running());
+        EXPECT_TRUE(h.messageBoxes().empty());
+        h.click("imgGameOptions");
+        h.click("imgSetUp");
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        expectNamed(h.messageBoxes()[0], {3, 1});
+        EXPECT_NE(h.messageBoxes()[0].text.find("is too large"), std::string::npos) << h.messageBoxes()[0].text;
+        h.dismissMessageBox();
+        expectSetInUse(h, 4);
+    }
+    {
+        SCOPED_TRACE("stored");
+        Harness h({.prepare = [&](SettingsStore& store, const std::filesystem::path& install) {
+            storeSet(store, 3);
+            hostileSet3(install);
+        }});
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        expectNamed(h.messageBoxes()[0], {3, 1});
+        h.dismissMessageBox();
+        expectSetInUse(h, 1);
+    }
+    {
+        const Damage oversized{2, 10, Harm::Oversized};
+        SCOPED_TRACE(describe(oversized));
+        Harness h({.prepare = [&](SettingsStore&, const std::filesystem::path& install) { oversized.apply(install); }});
+        h.click("imgGameOptions");
+        h.click("imgSetUp");
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        expectNamed(h.messageBoxes()[0], oversized);
+        EXPECT_NE(h.messageBoxes()[0].text.find("is too large"), std::string::npos) << h.messageBoxes()[0].text;
+        h.dismissMessageBox();
+        expectSetInUse(h, 3);
     }
 }
 

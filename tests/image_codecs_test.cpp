@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -19,66 +20,19 @@
 #include <vector>
 
 #include "platform/error.h"
-
-// The test binary's operator new counts the bytes it hands out while a test
-// asks it to (AllocationCount below); otherwise it is plain malloc and free.
-namespace {
-
-std::atomic<bool> countingAllocations{false};
-std::atomic<std::size_t> countedBytes{0};
-
-void* allocate(std::size_t size) {
-    if (countingAllocations.load(std::memory_order_relaxed)) {
-        countedBytes.fetch_add(size, std::memory_order_relaxed);
-    }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void* allocateOrNull(std::size_t size) noexcept {
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#include "tests/allocation_count.h"
 
 namespace tg {
 namespace {
 
-// The sum of every operator new request while one lives, freed or not: an
-// upper bound of what the code under test held at once. giflib's own few
-// small mallocs per frame are not seen.
-class AllocationCount {
-public:
-    AllocationCount() {
-        countedBytes = 0;
-        countingAllocations = true;
-    }
-    ~AllocationCount() { countingAllocations = false; }
-    AllocationCount(const AllocationCount&) = delete;
-    AllocationCount& operator=(const AllocationCount&) = delete;
-    std::size_t bytes() const { return countedBytes; }
-};
+using test::AllocationCount;
 
 const std::string kSource = "Bin/Set3.zip";
 constexpr int kId = 107;
 const std::string kLabel = "The picture GIF 107 in Bin/Set3.zip";
+
+// For the cases about sides and frames alone.
+constexpr std::size_t kNoByteLimit = std::numeric_limits<std::size_t>::max();
 
 // The pictures of most tests here come from a card pack, kSource.
 Graphic decodeCard(std::span<const std::uint8_t> bytes) {
@@ -768,7 +722,7 @@ TEST(GifDecode, KeepsTheLimitsOfTheJob) {
          " is too large (10 x 1025 pixels" + cardSides},
         {"1100 x 10 in a card pack", 1100, 10, 1100, 10, 1, card,
          " is too large (1100 x 10 pixels" + cardSides},
-        {"1100 x 10 where 1100 is allowed", 1100, 10, 1100, 10, 1, GifLimits{1100, 1}, ""},
+        {"1100 x 10 where 1100 is allowed", 1100, 10, 1100, 10, 1, GifLimits{1100, 1, kNoByteLimit}, ""},
         {"900 x 10 in a card pack", 900, 10, 900, 10, 1, card, ""},
         {"900 x 10 in the program", 900, 10, 900, 10, 1, program,
          " is too large (900 x 10 pixels" + programSides},
@@ -783,6 +737,28 @@ TEST(GifDecode, KeepsTheLimitsOfTheJob) {
          " is too large (frame 1 is 1025 x 1 pixels" + cardSides},
         {"frame too tall", 4, 4, 1, 1025, 1, card,
          " is too large (frame 1 is 1 x 1025 pixels" + cardSides},
+        // The decoded frames of a card within 8 MiB, of the program's pictures
+        // within 8 MiB: a card of 150 x 200 is 117 KiB, the largest ending 4.4 MiB.
+        {"a card of 150 x 200", 150, 200, 150, 200, 1, card, ""},
+        {"64 frames of a card", 150, 200, 150, 200, 64, card, ""},
+        {"two frames of 1024 x 1024: 8 MiB", 1024, 1024, 1, 1, 2, card, ""},
+        {"three frames of 1024 x 1024", 1024, 1024, 1, 1, 3, card,
+         " is too large (at most 2 frames of 1024 x 1024 pixels fit in the 8 MiB a picture may take "
+         "decoded, and it has more)"},
+        {"64 frames of 1024 x 1024", 1024, 1024, 1, 1, 64, card,
+         " is too large (at most 2 frames of 1024 x 1024 pixels fit in the 8 MiB a picture may take "
+         "decoded, and it has more)"},
+        {"43 frames of 256 x 189 in the program", 256, 189, 1, 1, 43, program, ""},
+        {"44 frames of 256 x 189 in the program", 256, 189, 1, 1, 44, program,
+         " is too large (at most 43 frames of 256 x 189 pixels fit in the 8 MiB a picture may take "
+         "decoded, and it has more)"},
+        {"the program's whole screen, four times", 800, 600, 1, 1, 4, program, ""},
+        {"the program's whole screen, five times", 800, 600, 1, 1, 5, program,
+         " is too large (at most 4 frames of 800 x 600 pixels fit in the 8 MiB a picture may take "
+         "decoded, and it has more)"},
+        {"one frame beyond a small budget", 64, 64, 1, 1, 1, GifLimits{1024, 64, 16 * 1024 - 1},
+         " is too large (one frame of 64 x 64 pixels takes more than the 16383 bytes a picture may take "
+         "decoded)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -822,6 +798,8 @@ TEST(GifDecode, RefusesWhatIsBeyondTheLimitsBeforeItTakesMemory) {
     constexpr std::size_t kBudget = 64 * 1024;
     const GifLimits card = kCardPictureLimits;
     const std::string cardSides = "; at most 1024 x 1024 are allowed)";
+    const std::string cardBytes = " is too large (at most 2 frames of 1024 x 1024 pixels fit in the 8 MiB a "
+                                  "picture may take decoded, and it has more)";
     Bytes hugeFrame = framesGif(1, 1, 1, 1, 1);
     putLe16(hugeFrame, firstImageDescriptor(hugeFrame) + 5, 65535);
     putLe16(hugeFrame, firstImageDescriptor(hugeFrame) + 7, 65535);
@@ -838,18 +816,25 @@ TEST(GifDecode, RefusesWhatIsBeyondTheLimitsBeforeItTakesMemory) {
          " is too large (4096 x 4096 pixels" + cardSides},
         {"header claiming 65535 x 65535", screenOnly(65535, 65535), card,
          " is too large (65535 x 65535 pixels" + cardSides},
-        {"header claiming 65535 x 65535, allowed", screenOnly(65535, 65535), GifLimits{65535, 64},
+        {"header claiming 65535 x 65535, allowed", screenOnly(65535, 65535), GifLimits{65535, 64, kNoByteLimit},
          " is not a valid GIF (truncated data)"},
-        {"header and trailer, 4096 x 4096 allowed", noImage, GifLimits{4096, 64},
+        {"header and trailer, 4096 x 4096 allowed", noImage, GifLimits{4096, 64, kNoByteLimit},
          " is not a valid GIF (it holds no image)"},
         {"four 1 x 1 frames on a 4096 x 4096 screen, three allowed",
-         repeatFirstFrame(framesGif(4096, 4096, 1, 1, 1), 4), GifLimits{4096, 3},
+         repeatFirstFrame(framesGif(4096, 4096, 1, 1, 1), 4), GifLimits{4096, 3, kNoByteLimit},
          " is too large (more than 3 frames)"},
-        {"65 frames of 1 x 1 on a 1024 x 1024 screen",
-         repeatFirstFrame(framesGif(1024, 1024, 1, 1, 1), 65), card,
-         " is too large (more than 64 frames)"},
-        {"65 frames of 1024 x 1024", repeatFirstFrame(framesGif(1024, 1024, 1024, 1024, 1), 65),
+        {"65 frames of 1 x 1 on a 2 x 2 screen", repeatFirstFrame(framesGif(2, 2, 1, 1, 1), 65),
          card, " is too large (more than 64 frames)"},
+        // 1.5 KB that would decode to 256 MiB.
+        {"64 frames of 1 x 1 on a 1024 x 1024 screen",
+         repeatFirstFrame(framesGif(1024, 1024, 1, 1, 1), 64), card, cardBytes},
+        {"65 frames of 1024 x 1024", repeatFirstFrame(framesGif(1024, 1024, 1024, 1024, 1), 65),
+         card, cardBytes},
+        {"20 frames of 1 x 1 on a 1000 x 1000 screen, 16 MiB allowed",
+         repeatFirstFrame(framesGif(1000, 1000, 1, 1, 1), 20),
+         GifLimits{1024, 64, 16 * 1024 * 1024},
+         " is too large (at most 4 frames of 1000 x 1000 pixels fit in the 16 MiB a picture may take "
+         "decoded, and it has more)"},
         {"a 65535 x 65535 frame on a 1 x 1 screen", hugeFrame, card,
          " is too large (frame 1 is 65535 x 65535 pixels" + cardSides},
     };

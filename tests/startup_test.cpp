@@ -241,16 +241,23 @@ TEST(StartUp, ABrokenInstallationEndsTheProgramWithAMessageNamingWhatFailed)
         std::function<void(const std::filesystem::path& install)> damage;
         std::vector<std::string> named;
     };
+    // A set that fails passes to the next one: the start fails only when none opens.
+    std::set<std::string> everySet;
+    for (int set = 1; set <= 18; ++set)
+        everySet.insert("Set" + std::to_string(set) + ".zip");
     const Case cases[] = {
         {"backing pack missing", {"BG.zip"}, {}, {"BG.zip", "101"}},
-        {"card pack missing", {"Set1.zip"}, {}, {"Set1.zip", "101"}},
+        {"every card pack missing", everySet, {}, {"Set1.zip", "101"}},
         {"backing pack not a zip",
          {"BG.zip"},
          [](const std::filesystem::path& install) { std::ofstream(install / "Bin" / "BG.zip") << "not a zip at all"; },
          {"BG.zip", "101"}},
-        {"preview entry not a GIF",
-         {"Set1.zip"},
-         [](const std::filesystem::path& install) { writePack(install / "Bin" / "Set1.zip", {{"GIF/101.gif", "GIF89a garbage"}}); },
+        {"every preview entry not a GIF",
+         everySet,
+         [](const std::filesystem::path& install) {
+             for (int set = 1; set <= 18; ++set)
+                 writePack(install / "Bin" / ("Set" + std::to_string(set) + ".zip"), {{"GIF/101.gif", "GIF89a garbage"}});
+         },
          {"Set1.zip", "101"}},
     };
     for (const Case& c : cases) {

@@ -491,6 +491,42 @@ TEST(ToolkitModal, ClosingTheMainWindowUnwindsEveryNestedLoopInnermostFirst)
     }
 }
 
+TEST(ToolkitLoop, WorkAfterTheNextFrameWaitsForTheFirstFrameOfTheRunningLoop)
+{
+    Rig rig;
+    Window& main = rig.window("Main", {800, 600});
+    auto& panel = place<Panel>(main, "panel", {10, 10, 100, 100});
+    std::vector<int> framesBeforeTask;
+    const auto task = [&] { framesBeforeTask.push_back(rig.backend.framesPresented()); };
+    rig.app.afterNextFrame(task);
+    // A message box while the windows are still being created draws frames of
+    // its own: they do not count.
+    rig.backend.start([&] {
+        rig.app.messageBox("Before the loop runs");
+        rig.app.run();
+    });
+    ASSERT_GE(rig.backend.framesPresented(), 1);
+    EXPECT_TRUE(framesBeforeTask.empty());
+    const int framesOfTheBox = rig.backend.framesPresented();
+    rig.dismissMessageBox();
+    // The main window's first frame, then the task, once.
+    ASSERT_EQ(framesBeforeTask.size(), 1u);
+    EXPECT_EQ(framesBeforeTask[0], framesOfTheBox + 1);
+    EXPECT_TRUE(main.visible());
+
+    // Asked for while the loop runs: after the frame that shows what the handler changed.
+    panel.onClick = [&](Control&) {
+        panel.setColor(Color::rgb(1, 2, 3));
+        rig.app.afterNextFrame(task);
+    };
+    const int framesBeforeClick = rig.backend.framesPresented();
+    rig.click({50, 50});
+    ASSERT_EQ(framesBeforeTask.size(), 2u);
+    EXPECT_EQ(framesBeforeTask[1], framesBeforeClick + 1);
+    rig.click({50, 450});
+    EXPECT_EQ(framesBeforeTask.size(), 2u);
+}
+
 // ---- Timers
 
 TEST(ToolkitTimer, TicksEveryIntervalAtTheVirtualTimes)

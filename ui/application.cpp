@@ -4,6 +4,7 @@
 #include "ui/message_box.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tg::ui {
 
@@ -34,6 +35,7 @@ void Application::run()
 {
     if (Window* main = mainWindow())
         main->show();
+    running_ = true;
     processMessages([] { return false; });
 }
 
@@ -46,6 +48,12 @@ void Application::processMessages(const std::function<bool()>& done)
         askAboutIdleActions();
         damageAnimationFrames();
         drawDamage();
+        if (running_ && !afterFrame_.empty()) {
+            const auto tasks = std::exchange(afterFrame_, {});
+            for (const auto& task : tasks)
+                guarded(task);
+            continue;
+        }
         // A deadline passing needs nothing drawn by itself: the timers due and
         // the animations' new frames damage what they change.
         if (auto event = backend_.waitEvent(deadline))
@@ -140,6 +148,11 @@ void Application::post(std::function<void()> task)
         posted_.push_back(std::move(task));
     }
     backend_.wake();
+}
+
+void Application::afterNextFrame(std::function<void()> task)
+{
+    afterFrame_.push_back(std::move(task));
 }
 
 void Application::guarded(const std::function<void()>& handler)

@@ -65,6 +65,10 @@ public:
     // Safe from any thread: runs the task on the loop's thread, guarded, once
     // the backend's wake-up reaches the loop (a nested loop's as well).
     void post(std::function<void()> task);
+    // On the loop's thread: runs the task, guarded, once run()'s loop has drawn
+    // the next frame, so work the first frame does not need waits until it shows.
+    // A frame drawn while the windows are still being created does not count.
+    void afterNextFrame(std::function<void()> task);
 
     // The whole canvas is drawn again at the next present (the screen lost what it showed).
     void invalidate();
@@ -103,6 +107,8 @@ private:
     // worker thread may still post while the windows are destroyed.
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> afterFrame_;
+    bool running_ = false;
     std::string title_;
     std::vector<std::unique_ptr<Window>> windows_;
     std::vector<Window*> stacking_;
