@@ -26,7 +26,7 @@ int runProgram(const ProgramServices& services)
         services.started(app);
     SystemKeys& systemKeys = *services.systemKeys;
     try {
-        prepareUserSettings(store, services.programFolder);
+        prepareUserSettings(store, services.installFolder);
         TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys, *services.shell, services.picturesFolder);
         app.createWindow<TForm2>(main, store, systemKeys);
         app.createWindow<TForm5>(main);
