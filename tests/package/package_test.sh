@@ -99,7 +99,7 @@ trap 'restore' EXIT
 
 # --- build -----------------------------------------------------------------
 if [ -n "${2:-}" ]; then
-  deb=$2
+  deb=$(realpath "$2")
 else
   echo "Building the package (scripts/package-deb.sh)"
   if ! "$root/scripts/package-deb.sh" "$work/dist" >"$work/build.log" 2>&1; then
