@@ -80,6 +80,10 @@ installed_packages() {
   dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 == "ii" { print $2 }' | sort
 }
 
+# One run at a time on a machine (another worktree's, say): the next waits.
+# The kernel drops the lock when its holder dies, however it dies.
+exec 9>/run/lock/tilegrove-package-test.lock
+flock 9
 # A run that was killed left its state: clean that up first.
 if [ -d "$state" ]; then
   echo "A killed run left $state: putting the machine back first"
@@ -165,22 +169,23 @@ as_exec() {
   local user=$1 n=$2
   shift 2
   exec setpriv --reuid="$user" --regid="$user" --init-groups --reset-env \
-    env DISPLAY=":${display[$n]}" XDG_RUNTIME_DIR="$work/home-$n/runtime" "$@"
+    env DISPLAY=":${display[$n]}" XDG_RUNTIME_DIR="$work/home-$n/runtime" "$@" 9>&-
 }
 # as USER N COMMAND...: the same, waited for.
 as() { (as_exec "$@"); }
 remember_pid() { echo "$1" >>"$state/pids"; }
 
 # start_display N: Xvfb on a display number it finds free, and openbox (full
-# screen needs a window manager), as a login would give the user.
+# screen needs a window manager), as a login would give the user. What runs
+# in the background is not handed the lock.
 declare -A display
 start_display() {
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display-$1" >"$work/xvfb-$1.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display-$1" >"$work/xvfb-$1.log" 2>&1 9>&- &
   remember_pid $!
   for _ in $(seq 100); do [ -s "$work/display-$1" ] && break; sleep 0.1; done
   display[$1]=$(cat "$work/display-$1")
   [ -n "${display[$1]}" ] || fail "Xvfb did not start: $(cat "$work/xvfb-$1.log")"
-  DISPLAY=":${display[$1]}" openbox >"$work/openbox-$1.log" 2>&1 &
+  DISPLAY=":${display[$1]}" openbox >"$work/openbox-$1.log" 2>&1 9>&- &
   remember_pid $!
 }
 
