@@ -1,5 +1,7 @@
 // The executable: the program on the real screen, with the machine's clock and
 // the user's settings store.
+#include "app/command_line.h"
+#include "app/installation.h"
 #include "app/program.h"
 #include "platform/error.h"
 #include "platform/photo_folder.h"
@@ -7,6 +9,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "settings/build_info.h"
 
 #include <SDL.h>
 
@@ -14,11 +17,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <unistd.h>
 
 namespace {
 
-// The folder the program runs from: a first start takes it as the installation folder.
+// The folder the program runs from, where the build placed the installation relative to it.
 std::filesystem::path programFolder()
 {
     const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
@@ -30,8 +34,10 @@ constexpr int exitAlreadyRunning = 3;
 
 } // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    if (const auto answered = tg::answerCommandLine(std::span(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr))
+        return *answered;
     tg::SystemClock clock;
     try {
         const std::filesystem::path store = tg::SettingsStore::defaultPath();
@@ -43,10 +49,12 @@ int main(int, char**)
             return exitAlreadyRunning;
         }
         tg::SdlBackend backend(clock);
+        const std::filesystem::path installFolder = tg::installationFolder(programFolder(), tg::build::dataFromProgram);
+        tg::checkInstallation(installFolder);
         const auto raiseRequests = instance.listen([&backend] { backend.requestRaise(); });
         tg::MixerSound sound;
         backend.onFirstFramePresented = [&sound] { sound.open(); };
-        tg::ProgramServices services{backend, clock, store, sound, programFolder()};
+        tg::ProgramServices services{backend, clock, store, sound, installFolder};
         services.systemKeys = std::make_shared<tg::SdlSystemKeys>(backend);
         services.picturesFolder = tg::myPicturesFolder();
         return tg::runProgram(services);

@@ -44,7 +44,7 @@ int runProgram(const ProgramServices& services)
     try {
         if (auto setAside = setAsideDamagedStore(store, services.clock.calendarSeconds()))
             notices.push_back(*setAside);
-        prepareUserSettings(store, services.programFolder);
+        prepareUserSettings(store, services.installFolder);
         TForm1& main = app.createWindow<TForm1>(store, services.sound, systemKeys, *services.shell, services.picturesFolder);
         app.createWindow<TForm2>(main, store, systemKeys);
         app.createWindow<TForm5>(main);
@@ -59,7 +59,7 @@ int runProgram(const ProgramServices& services)
         app.createWindow<TForm17>(main);
         app.createWindow<TForm18>(main);
     } catch (const SettingValueError& error) {
-        return failedStart(withMendingAdvice(error, store.file(), services.programFolder));
+        return failedStart(withMendingAdvice(error, store.file(), services.installFolder));
     } catch (const std::exception& error) {
         return failedStart(error.what());
     }

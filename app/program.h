@@ -22,8 +22,9 @@ struct ProgramServices {
     const Clock& clock;
     std::filesystem::path settingsFile;
     Sound& sound;
-    // The folder the program runs from: the installation folder of a first start.
-    std::filesystem::path programFolder;
+    // The installation folder this program belongs to (app/installation.h): the
+    // "InstallPath" of a first start, and of a stored one that holds no packs.
+    std::filesystem::path installFolder;
     // Told the application once it exists: the harness reaches the windows through it.
     std::function<void(ui::Application&)> started = {};
     // Where the keyboard lockdown switches the system's key combinations off:

@@ -25,6 +25,8 @@ if [ "${1:-}" = "--tests" ]; then
     x11-xserver-utils x11-utils dbus python3-dbusmock
     # The keyboard lockdown's tests under gnome-shell, sway and weston.
     libxkbcommon-dev mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
+    # The Debian package's checks (scripts/package-deb.sh installs what building it needs).
+    lintian desktop-file-utils appstream
   )
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tilegrove and runs every test: once in a
 # normal build (with the real-window tests under Xvfb and the keyboard
-# lockdown's under headless gnome-shell and sway), once under
+# lockdown's under headless gnome-shell and sway, and, as root, the Debian
+# package built, installed for two test users and purged), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

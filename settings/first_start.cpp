@@ -77,9 +77,9 @@ void writeInstallationSettings(SettingsStore& store, const std::filesystem::path
     key.close();
 }
 
-void prepareUserSettings(SettingsStore& store, const std::filesystem::path& programFolder)
+void prepareUserSettings(SettingsStore& store, const std::filesystem::path& installFolder)
 {
-    const std::string folder = withoutTrailingSeparator(programFolder);
+    const std::string folder = withoutTrailingSeparator(installFolder);
     RegistryKey key(store, settingsKey);
     if (key.valueNames().empty())
         writeMissing(key, folder);

@@ -12,10 +12,10 @@ namespace tg {
 
 // When the settings key holds no values yet, writes every value an
 // installation writes, with its defaults; an existing value is never
-// overwritten. "InstallPath" becomes programFolder whenever the stored one is
+// overwritten. "InstallPath" becomes installFolder whenever the stored one is
 // missing or holds no card backings (an installation moved or rebuilt). A
 // mistyped "InstallPath" is left for the start-up to report.
-void prepareUserSettings(SettingsStore& store, const std::filesystem::path& programFolder);
+void prepareUserSettings(SettingsStore& store, const std::filesystem::path& installFolder);
 
 // The number an installation writes for a value the start-up requires
 // ("Ani", "Sound", ...); nothing for any other name.

@@ -111,10 +111,11 @@ std::optional<std::string> takeUnsavedSessionNote(const SettingsStore& store)
            reason;
 }
 
-std::string withMendingAdvice(const SettingValueError& error, const fs::path& storeFile, const fs::path& programFolder)
+std::string withMendingAdvice(const SettingValueError& error, const fs::path& storeFile, const fs::path& installFolder)
 {
     std::error_code ec;
-    const fs::path installed = programFolder / "tgstore";
+    // Beside the data in a folder installation; on the PATH (/usr/games) in the package.
+    const fs::path installed = installFolder / "tgstore";
     const std::string tgstore = fs::is_regular_file(installed, ec) ? shellQuoted(installed.string()) : "tgstore";
     const std::string command = tgstore + " --store " + shellQuoted(storeFile.string());
     const std::optional<std::int32_t> installedNumber =

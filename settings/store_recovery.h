@@ -33,6 +33,6 @@ std::optional<std::string> takeUnsavedSessionNote(const SettingsStore& store);
 // value with no such value deleted) and the other way out: deleting the
 // settings folder to start afresh.
 std::string withMendingAdvice(const SettingValueError& error, const std::filesystem::path& storeFile,
-                              const std::filesystem::path& programFolder);
+                              const std::filesystem::path& installFolder);
 
 } // namespace tg
