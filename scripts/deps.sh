@@ -23,6 +23,8 @@ if [ "${1:-}" = "--tests" ]; then
     x11-xserver-utils x11-utils dbus python3-dbusmock
     # The keyboard lockdown's tests under gnome-shell, sway and weston.
     libxkbcommon-dev mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
+    # Touches through mutter's remote desktop are placed on a screen cast, which needs pipewire.
+    pipewire
   )
 fi
 

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Real touches through a real compositor: gnome-shell run headless with its own
+# session and system buses (logind mocked) and pipewire (mutter's remote-desktop
+# touches are placed on a screen-cast stream), touching the game on Xwayland
+# (GNOME's choice for it, keyboard Off) and natively on Wayland. On the small
+# board: a tap turns exactly that card, two fingers turn one, three fingers and
+# a drag across cards turn none, a resting finger turns its card before the
+# lift, a tap on New Game deals again and leaves it unlit, and the mouse still
+# turns a card after the touches. Each check reads the game's own frames
+# (screenshot_check --cards); TILEGROVE_KEEP_SCREENSHOTS=folder keeps one per step.
+# Usage: gnome_touch_test.sh BUILD_DIR SCREENSHOT_CHECK HOVER_CHECK
+set -euo pipefail
+build=$1
+checker=$2
+hover_checker=$3
+width=1280
+height=1024
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../wayland/wayland_session.sh"
+
+install_game "$build"
+export XDG_RUNTIME_DIR=$work/rt
+export HOME=$work/home
+export XDG_DATA_HOME=$work/data
+export XDG_DATA_DIRS=$work/install/share:/usr/local/share:/usr/share
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_DATA_HOME"
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY SDL_VIDEODRIVER
+
+# --- buses, logind, pipewire, gnome-shell ---------------------------------------------
+dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork --print-pid >"$work/session-bus.pid"
+pids+=("$(cat "$work/session-bus.pid")")
+dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/sysbus" --fork --print-pid \
+  >"$work/system-bus.pid"
+pids+=("$(cat "$work/system-bus.pid")")
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/sysbus
+/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
+pids+=($!)
+wait_for "the mock logind did not start" dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetNameOwner string:org.freedesktop.login1
+pipewire >"$work/pipewire.log" 2>&1 &
+pids+=($!)
+wait_for "pipewire did not start" test -S "$XDG_RUNTIME_DIR/pipewire-0"
+gnome-shell --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display tg-touch-test >"$work/shell.log" 2>&1 &
+pids+=($!)
+wait_for "gnome-shell did not start" dbus-send --session --print-reply --dest=org.gnome.Shell /org/gnome/Shell \
+  org.freedesktop.DBus.Properties.Get string:org.gnome.Shell string:OverviewActive
+wait_for "gnome-shell's Xwayland did not start" compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*"
+export WAYLAND_DISPLAY=tg-touch-test
+x_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log" | head -1)
+[ -n "$x_display" ] || fail "gnome-shell did not say which X display its Xwayland is"
+x_authority=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -1)
+
+# GNOME's answer to the native game's shortcuts inhibitor, so no dialog covers the board.
+/usr/bin/python3 -c '
+import dbus
+store = dbus.Interface(dbus.SessionBus().get_object("org.freedesktop.impl.portal.PermissionStore",
+                                                    "/org/freedesktop/impl/portal/PermissionStore"),
+                       "org.freedesktop.impl.portal.PermissionStore")
+store.SetPermission("gnome", True, "shortcuts-inhibitor", "tilegrove.desktop", ["GRANTED"])
+'
+
+# The warm-up tap (lost while the touch screen appears) lands on the time label, which does nothing.
+read -r warm_x warm_y < <("$checker" --where lblTime "$width" "$height")
+start_keys /usr/bin/python3 "$here/gnome_touch.py" "$warm_x" "$warm_y"
+# The shell starts in its overview, as after a login.
+type_keys leave-overview
+
+at() { "$checker" --where "$1" "$width" "$height"; }
+cards() { "$checker" --cards "$work/shot.bmp" "$width" "$height" 2>/dev/null || true; }
+cards_are() { [ "$(cards)" = "$1" ]; }
+fresh="img4_1=back img4_2=back img4_3=back img4_4=back"
+step=0
+# expect_cards WHAT CARDS: the frames come to show these cards, and still do a moment later (nothing acts twice).
+expect_cards() {
+  wait_for "$path: $1: the cards are not '$2'" cards_are "$2"
+  sleep 0.6
+  local now
+  now=$(cards)
+  [ "$now" = "$2" ] || fail "$path: $1: the cards went on to '$now'"
+  step=$((step + 1))
+  if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$work/shot.bmp" "$TILEGROVE_KEEP_SCREENSHOTS/touch-$path-$step.bmp"; fi
+  echo "$path: $1: $2"
+}
+down() { local x y; read -r x y < <(at "$2"); type_keys "down $1 $x $y"; }
+move() { local x y; read -r x y < <(at "$2"); type_keys "move $1 $x $y"; }
+up() { type_keys "up $1"; }
+tap() { down 0 "$1"; sleep 0.05; up 0; }
+new_game() {
+  tap imgNewGame
+  expect_cards "a tap on New Game" "$fresh"
+  [ "$("$hover_checker" imgNewGame "$work/shot.bmp" "$width" "$height")" = normal ] ||
+    fail "$path: New Game stays lit after the tap"
+}
+
+# A first start writes the user's settings; endings and the Hall of Fame are not wanted here.
+DISPLAY=$x_display XAUTHORITY=$x_authority start_game
+wait_for "the game did not come up on GNOME" cards_are "$fresh"
+stop_game
+store_settings HS=0 Ani=0
+
+for path in xwayland wayland; do
+  rm -f "$work/shot.bmp"
+  if [ "$path" = xwayland ]; then
+    DISPLAY=$x_display XAUTHORITY=$x_authority start_game
+  else
+    start_game
+  fi
+  wait_for "$path: the game did not come up" cards_are "$fresh"
+
+  tap img4_1
+  expect_cards "one finger taps a card" "img4_1=face img4_2=back img4_3=back img4_4=back"
+  new_game
+
+  down 0 img4_2
+  down 1 img4_3
+  up 1
+  up 0
+  expect_cards "two fingers" "img4_1=back img4_2=face img4_3=back img4_4=back"
+  new_game
+
+  down 0 img4_1
+  down 1 img4_2
+  down 2 img4_3
+  up 0
+  up 1
+  up 2
+  expect_cards "three fingers" "$fresh"
+
+  down 0 img4_1
+  move 0 img4_4
+  up 0
+  expect_cards "a drag from one card to another" "$fresh"
+
+  down 0 img4_4
+  expect_cards "a finger resting on a card, before the lift" "img4_1=back img4_2=back img4_3=back img4_4=face"
+  up 0
+  expect_cards "the resting finger lifted" "img4_1=back img4_2=back img4_3=back img4_4=face"
+  new_game
+
+  read -r x y < <(at img4_3)
+  type_keys "click $x $y"
+  expect_cards "the mouse after the touches" "img4_1=back img4_2=back img4_3=face img4_4=back"
+  kill -0 "$program_pid" 2>/dev/null || fail "$path: the game ended"
+  stop_game
+done
+echo "PASS: on GNOME, on Xwayland and natively, a tap turned exactly its card, two fingers turned one, three fingers and a drag none, a resting finger one, and New Game went out after its tap"
