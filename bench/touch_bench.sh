@@ -7,6 +7,11 @@
 # card back from the game's X window until it changes.
 # Usage: bench/touch_bench.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
+# mutter's Xwayland wants /tmp/.X11-unix world-writable and a display of its
+# own: both in a private mount namespace, whatever the machine's X servers left there.
+if [ -z "${TG_PRIVATE_X11_UNIX:-}" ]; then
+  exec env TG_PRIVATE_X11_UNIX=1 unshare -m sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
+fi
 build=$(cd "$1" && pwd)
 rounds=${2:-15}
 width=1280

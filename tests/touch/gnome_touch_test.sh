@@ -10,6 +10,11 @@
 # (screenshot_check --cards); TILEGROVE_KEEP_SCREENSHOTS=folder keeps one per step.
 # Usage: gnome_touch_test.sh BUILD_DIR SCREENSHOT_CHECK HOVER_CHECK
 set -euo pipefail
+# mutter's Xwayland wants /tmp/.X11-unix world-writable and a display of its
+# own: both in a private mount namespace, whatever the machine's X servers left there.
+if [ -z "${TG_PRIVATE_X11_UNIX:-}" ]; then
+  exec env TG_PRIVATE_X11_UNIX=1 unshare -m sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
+fi
 build=$1
 checker=$2
 hover_checker=$3

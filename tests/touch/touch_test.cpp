@@ -207,7 +207,7 @@ TEST(Touch, FingersOnTheCardsOfTheSmallBoard)
 
 TEST(Touch, TapsWorkTheWindowsAsClicksDo)
 {
-    Harness h(withValues({{"Lock", 1}}, withoutHallOfFame()));
+    Harness h(withValues({{"Lock", 1}}));
     TForm1& form = h.form();
 
     // The left bar and the appearance panel: arrows, sets, swatches, All Done.
@@ -263,6 +263,14 @@ TEST(Touch, TheInitialsWindowTakesLettersByTap)
     Harness h(storing({}));
     finishSmallBoard(h, 2, 10);
     ASSERT_TRUE(initialsWindowShowing(h));
+    // A finger lights the letter under it, a drag to the next enters neither, and the lift puts them out.
+    h.touchDown("TForm5.Label1");
+    EXPECT_EQ(h.state("TForm5.Label1").fontColor, ui::colors::white);
+    h.touchMove("TForm5.Label2");
+    EXPECT_EQ(h.state("TForm5.Label1").fontColor, ui::colors::black);
+    EXPECT_EQ(h.state("TForm5.Label2").fontColor, ui::colors::white);
+    h.touchUp();
+    EXPECT_EQ(h.state("TForm5.Label2").fontColor, ui::colors::black);
     for (const char* letter : {"TForm5.Label20", "TForm5.Label15", "TForm5.Label13"}) // T O M
         h.tap(letter);
     h.tap("TForm5.imgDone");
@@ -284,13 +292,13 @@ TEST(Touch, HoverFollowsTheFingerAndGoesOutAtItsLift)
     h.touchDown("imgNewGame");
     EXPECT_TRUE(form.imgNewGameLit);
     EXPECT_EQ(h.state("imgNewGame").pictureId, 118);
-    h.touchMove("imgHall");
+    h.touchMove("imgGameOptions");
     EXPECT_FALSE(form.imgNewGameLit);
-    EXPECT_TRUE(form.imgHallLit);
+    EXPECT_TRUE(form.imgGameOptionsLit);
     h.touchUp();
-    EXPECT_FALSE(form.imgHallLit) << "the button stays lit after the finger lifted";
-    EXPECT_EQ(h.state("imgHall").pictureId, 111);
-    EXPECT_FALSE(h.state("pnlScores").visible) << "the drag from New Game to Hall of Fame acted";
+    EXPECT_FALSE(form.imgGameOptionsLit) << "the button stays lit after the finger lifted";
+    EXPECT_EQ(h.state("imgGameOptions").pictureId, 109);
+    EXPECT_FALSE(h.state("pnlChange").visible) << "the drag from New Game to Game Options acted";
 
     // A tap that opens the appearance panel leaves nothing lit behind it.
     h.tap("imgGameOptions");
@@ -302,15 +310,16 @@ TEST(Touch, HoverFollowsTheFingerAndGoesOutAtItsLift)
     EXPECT_FALSE(form.imgDoneLit);
     EXPECT_FALSE(h.state("pnlChange").visible);
 
-    // A hand puts out what its first finger lit.
-    h.touchDown("imgHall", 1);
-    EXPECT_TRUE(form.imgHallLit);
+    // A hand puts out what its first finger lit, and acts on nothing.
+    h.touchDown("imgGameOptions", 1);
+    EXPECT_TRUE(form.imgGameOptionsLit);
     h.touchDown("imgNewGame", 2);
-    h.touchDown("imgGameOptions", 3);
-    EXPECT_FALSE(form.imgHallLit);
+    h.touchDown("img4_1", 3);
+    EXPECT_FALSE(form.imgGameOptionsLit);
     for (std::int64_t finger : {1, 2, 3})
         h.touchUp(finger);
-    EXPECT_FALSE(h.state("pnlScores").visible);
+    EXPECT_FALSE(h.state("pnlChange").visible);
+    EXPECT_TRUE(faceDown(h, "img4_1"));
 
     // The mouse lights as before and its light stays until it moves on.
     h.move("imgNewGame");
@@ -319,7 +328,7 @@ TEST(Touch, HoverFollowsTheFingerAndGoesOutAtItsLift)
     EXPECT_TRUE(form.imgNewGameLit);
 }
 
-TEST(Touch, OptionsAndInitialsLightsGoOutAtTheLift)
+TEST(Touch, OptionsLightsGoOutAtTheLift)
 {
     Harness h(withValues({{"Lock", 0}}, withoutHallOfFame()));
     h.tap("imgOptions");
