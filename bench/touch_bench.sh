@@ -19,6 +19,16 @@ height=1024
 source "$(dirname "$0")/../tests/wayland/wayland_session.sh"
 
 install_game "$build"
+# The game as start_game starts it, but away from this test's pipewire: with no
+# session manager it offers no sink, and ALSA's pipewire plugin would block the
+# game's sound device for good (and its close at shutdown). Without it the game
+# plays silently, as everywhere else in the tests.
+start_game() {
+  set -m
+  PIPEWIRE_REMOTE=tg-no-pipewire-here TILEGROVE_SCREENSHOT=$work/shot.bmp "$work/install/tilegrove" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  set +m
+}
 export XDG_RUNTIME_DIR=$work/rt
 export HOME=$work/home
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -24,6 +24,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../wayland/wayland_session.sh"
 
 install_game "$build"
+# The game as start_game starts it, but away from this test's pipewire: with no
+# session manager it offers no sink, and ALSA's pipewire plugin would block the
+# game's sound device for good (and its close at shutdown). Without it the game
+# plays silently, as everywhere else in the tests.
+start_game() {
+  set -m
+  PIPEWIRE_REMOTE=tg-no-pipewire-here TILEGROVE_SCREENSHOT=$work/shot.bmp "$work/install/tilegrove" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  set +m
+}
 export XDG_RUNTIME_DIR=$work/rt
 export HOME=$work/home
 export XDG_DATA_HOME=$work/data
@@ -66,11 +76,6 @@ store = dbus.Interface(dbus.SessionBus().get_object("org.freedesktop.impl.portal
 store.SetPermission("gnome", True, "shortcuts-inhibitor", "tilegrove.desktop", ["GRANTED"])
 '
 
-# The warm-up tap (lost while the touch screen appears) lands on the time label, which does nothing.
-read -r warm_x warm_y < <("$checker" --where lblTime "$width" "$height")
-start_keys /usr/bin/python3 "$here/gnome_touch.py" "$warm_x" "$warm_y"
-# The shell starts in its overview, as after a login.
-type_keys leave-overview
 
 at() { "$checker" --where "$1" "$width" "$height"; }
 cards() { "$checker" --cards "$work/shot.bmp" "$width" "$height" 2>/dev/null || true; }
@@ -99,11 +104,18 @@ new_game() {
     fail "$path: New Game stays lit after the tap"
 }
 
-# A first start writes the user's settings; endings and the Hall of Fame are not wanted here.
+# A first start writes the user's settings (which the checkers read); endings and
+# the Hall of Fame are not wanted here.
 DISPLAY=$x_display XAUTHORITY=$x_authority start_game
 wait_for "the game did not come up on GNOME" cards_are "$fresh"
 stop_game
 store_settings HS=0 Ani=0
+
+# The warm-up tap (lost while the touch screen appears) lands on the time label, which does nothing.
+read -r warm_x warm_y < <("$checker" --where lblTime "$width" "$height")
+start_keys /usr/bin/python3 "$here/gnome_touch.py" "$warm_x" "$warm_y"
+# The shell starts in its overview, as after a login.
+type_keys leave-overview
 
 for path in xwayland wayland; do
   rm -f "$work/shot.bmp"
