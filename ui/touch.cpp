@@ -26,9 +26,10 @@ void TouchInput::handle(const InputEvent& event)
 
 void TouchInput::fingerDown(const InputEvent& event)
 {
-    if (std::ranges::find(fingers_, event.finger) != fingers_.end())
+    if (std::ranges::find(fingers_, event.finger, &Finger::id) != fingers_.end())
         return;
-    fingers_.push_back(event.finger);
+    forgetSilentFingers();
+    fingers_.push_back({event.finger, app_.now()});
     if (fingers_.size() > 1) {
         // Another finger does nothing by itself; a hand or a palm voids the touch.
         if (event.palm || fingers_.size() >= handFingers)
@@ -49,6 +50,8 @@ void TouchInput::fingerDown(const InputEvent& event)
 
 void TouchInput::fingerMoved(const InputEvent& event)
 {
+    if (const auto found = std::ranges::find(fingers_, event.finger, &Finger::id); found != fingers_.end())
+        found->lastHeard = app_.now();
     if (event.finger != actingFinger_ || !hasTurn())
         return;
     at_ = event.at;
@@ -59,7 +62,7 @@ void TouchInput::fingerMoved(const InputEvent& event)
 
 void TouchInput::fingerUp(const InputEvent& event)
 {
-    const auto found = std::ranges::find(fingers_, event.finger);
+    const auto found = std::ranges::find(fingers_, event.finger, &Finger::id);
     if (found == fingers_.end())
         return;
     fingers_.erase(found);
@@ -76,6 +79,20 @@ void TouchInput::fingerUp(const InputEvent& event)
             app_.dispatchMouse({.kind = InputEvent::Kind::MouseUp, .at = at});
         }
     }
+    if (fingers_.empty()) {
+        phase_ = Phase::Idle;
+        startedOn_ = nullptr;
+    }
+}
+
+void TouchInput::forgetSilentFingers()
+{
+    const std::uint64_t now = app_.now();
+    const auto silent = [&](const Finger& finger) { return now - finger.lastHeard >= lostLiftMs; };
+    const bool actingLost = std::ranges::any_of(fingers_, [&](const Finger& f) { return f.id == actingFinger_ && silent(f); });
+    std::erase_if(fingers_, silent);
+    if (actingLost && phase_ != Phase::Idle)
+        makeVoid();
     if (fingers_.empty()) {
         phase_ = Phase::Idle;
         startedOn_ = nullptr;

@@ -12,7 +12,11 @@
 //   - hover follows the acting finger (moves as the mouse's) and goes out when
 //     it lifts: its window's onPointerLeave runs;
 //   - a touch while a mouse button is held does nothing, and the mouse does
-//     nothing while a finger has the turn: whichever acts first takes it.
+//     nothing while a finger has the turn: whichever acts first takes it;
+//   - a finger silent for lostLiftMs is taken as lifted when another comes
+//     down (without acting): lifts do get lost (SDL 2 on Wayland ignores the
+//     compositor's cancel, and lost some under mutter), and one lost lift
+//     must not leave the touch screen dead.
 // The loop asks holdDue() for its deadline and calls pressIfHeld() when due,
 // so time stays an input (the virtual clock of tests drives it too).
 #include "ui/backend.h"
@@ -34,6 +38,7 @@ public:
     static constexpr std::uint64_t holdMs = 400;
     // This many fingers at once are a hand, not a touch.
     static constexpr std::size_t handFingers = 3;
+    static constexpr std::uint64_t lostLiftMs = 3000;
 
     explicit TouchInput(Application& app) : app_(app) {}
 
@@ -61,12 +66,18 @@ private:
     void fingerDown(const InputEvent& event);
     void fingerMoved(const InputEvent& event);
     void fingerUp(const InputEvent& event);
+    void forgetSilentFingers();
     void makeVoid();
     void hoverAt(Point at);
     void putOutHover();
 
+    struct Finger {
+        std::int64_t id;
+        std::uint64_t lastHeard;
+    };
+
     Application& app_;
-    std::vector<std::int64_t> fingers_;
+    std::vector<Finger> fingers_;
     Phase phase_ = Phase::Idle;
     std::int64_t actingFinger_ = 0;
     Point at_;

@@ -3,10 +3,10 @@
 # session and system buses (logind mocked) and pipewire (mutter's remote-desktop
 # touches are placed on a screen-cast stream), touching the game on Xwayland
 # (GNOME's choice for it, keyboard Off) and natively on Wayland. On the small
-# board: a tap turns exactly that card, two fingers turn one, three fingers and
-# a drag across cards turn none, a resting finger turns its card before the
-# lift, a tap on New Game deals again and leaves it unlit, and the mouse still
-# turns a card after the touches. Each check reads the game's own frames
+# board: a tap turns exactly that card, two fingers turn one, a drag across
+# cards turns none, a resting finger turns its card before the lift, three
+# fingers turn none and a tap after them acts again, a tap on New Game deals
+# again and leaves it unlit, and the mouse still turns a card after the touches. Each check reads the game's own frames
 # (screenshot_check --cards); TILEGROVE_KEEP_SCREENSHOTS=folder keeps one per step.
 # Usage: gnome_touch_test.sh BUILD_DIR SCREENSHOT_CHECK HOVER_CHECK
 set -euo pipefail
@@ -30,7 +30,7 @@ install_game "$build"
 # plays silently, as everywhere else in the tests.
 start_game() {
   set -m
-  PIPEWIRE_REMOTE=tg-no-pipewire-here TILEGROVE_SCREENSHOT=$work/shot.bmp "$work/install/tilegrove" >"$work/program.log" 2>&1 &
+  SDL_EVENT_LOGGING=${TG_EVENT_LOGGING:-0} PIPEWIRE_REMOTE=tg-no-pipewire-here TILEGROVE_SCREENSHOT=$work/shot.bmp "$work/install/tilegrove" >"$work/program.log" 2>&1 &
   program_pid=$!
   set +m
 }
@@ -93,8 +93,12 @@ expect_cards() {
   if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$work/shot.bmp" "$TILEGROVE_KEEP_SCREENSHOTS/touch-$path-$step.bmp"; fi
   echo "$path: $1: $2"
 }
-down() { local x y; read -r x y < <(at "$2"); type_keys "down $1 $x $y"; }
-move() { local x y; read -r x y < <(at "$2"); type_keys "move $1 $x $y"; }
+# Where the controls touched lie, found once: the fingers of one hand must land
+# within moments of each other, well inside the time a resting finger takes.
+declare -A centre
+place() { local name x y; for name in "$@"; do read -r x y < <(at "$name"); centre[$name]="$x $y"; done; }
+down() { type_keys "down $1 ${centre[$2]}"; }
+move() { type_keys "move $1 ${centre[$2]}"; }
 up() { type_keys "up $1"; }
 tap() { down 0 "$1"; sleep 0.05; up 0; }
 new_game() {
@@ -110,6 +114,8 @@ DISPLAY=$x_display XAUTHORITY=$x_authority start_game
 wait_for "the game did not come up on GNOME" cards_are "$fresh"
 stop_game
 store_settings HS=0 Ani=0
+
+place img4_1 img4_2 img4_3 img4_4 imgNewGame
 
 # The warm-up tap (lost while the touch screen appears) lands on the time label, which does nothing.
 read -r warm_x warm_y < <("$checker" --where lblTime "$width" "$height")
@@ -138,14 +144,6 @@ for path in xwayland wayland; do
   new_game
 
   down 0 img4_1
-  down 1 img4_2
-  down 2 img4_3
-  up 0
-  up 1
-  up 2
-  expect_cards "three fingers" "$fresh"
-
-  down 0 img4_1
   move 0 img4_4
   up 0
   expect_cards "a drag from one card to another" "$fresh"
@@ -156,8 +154,21 @@ for path in xwayland wayland; do
   expect_cards "the resting finger lifted" "img4_1=back img4_2=back img4_3=back img4_4=face"
   new_game
 
-  read -r x y < <(at img4_3)
-  type_keys "click $x $y"
+  down 0 img4_1
+  down 1 img4_2
+  down 2 img4_3
+  up 0
+  up 1
+  up 2
+  expect_cards "three fingers" "$fresh"
+  # Natively, SDL 2.26 under mutter loses lifts of a hand's fingers; the game
+  # takes fingers silent for 3 s as lifted, and a tap acts again.
+  sleep 3
+  tap img4_1
+  expect_cards "a tap after the hand" "img4_1=face img4_2=back img4_3=back img4_4=back"
+  new_game
+
+  type_keys "click ${centre[img4_3]}"
   expect_cards "the mouse after the touches" "img4_1=back img4_2=back img4_3=face img4_4=back"
   kill -0 "$program_pid" 2>/dev/null || fail "$path: the game ended"
   stop_game

@@ -20,6 +20,7 @@ namespace tg::test {
 namespace {
 
 constexpr std::uint64_t hold = ui::TouchInput::holdMs;
+constexpr std::uint64_t lostLift = ui::TouchInput::lostLiftMs;
 
 // The cells of the 2 x 2 board that show a face.
 std::set<int> cardsUp(Harness& h)
@@ -159,6 +160,32 @@ TEST(Touch, FingersOnTheCardsOfTheSmallBoard)
              h.touchUp();
          },
          {2}},
+        {"a finger whose lift never came is forgotten once silent long enough",
+         [](Harness& h) {
+             h.touchDown("img4_1", 1);
+             h.touchDown("img4_2", 2);
+             h.touchUp(1);
+             h.advance(lostLift - 1);
+             h.tap("img4_4", 3);
+             EXPECT_FALSE(faceUp(h, "img4_4")) << "a finger silent for a moment was taken as lifted";
+             h.advance(1);
+             h.tap("img4_3", 4);
+         },
+         {1, 3}},
+        {"a finger that moves now and then still holds the turn",
+         [](Harness& h) {
+             h.touchDown("img4_1", 1);
+             h.touchDown("img4_2", 2);
+             h.touchUp(1);
+             const ui::Point at = h.centreOf("img4_2");
+             for (int i = 1; i <= 3; ++i) {
+                 h.advance(lostLift - 1);
+                 h.touchMoveTo({at.x + i, at.y}, 2);
+             }
+             h.tap("img4_3", 3);
+             h.touchUp(2);
+         },
+         {1}},
         {"a tap then a mouse click turn two cards",
          [](Harness& h) {
              h.tap("img4_1");
