@@ -275,8 +275,8 @@ std::optional<ui::InputEvent> SdlBackend::touchEvent(const void* raw) const
     // SDL 2 reports no contact size, so a palm is known here only as the
     // fingers it lands with (the toolkit voids a touch of three or more).
     return ui::InputEvent{.kind = kind,
-                          .at = toCanvas(static_cast<int>(std::lround(finger.x * (width - edge))),
-                                         static_cast<int>(std::lround(finger.y * (height - edge)))),
+                          .at = toCanvas(static_cast<int>(std::lround(finger.x * static_cast<double>(width - edge))),
+                                         static_cast<int>(std::lround(finger.y * static_cast<double>(height - edge)))),
                           .finger = static_cast<std::int64_t>(finger.fingerId)};
 }
 
