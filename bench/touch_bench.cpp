@@ -4,17 +4,22 @@
 // from the game's window on the compositor's Xwayland (XGetImage) until the
 // region around the point differs from before.
 //
-//   touch_bench ROUNDS WINDOW X Y RESET_X RESET_Y WARM_X WARM_Y
+//   touch_bench ROUNDS X Y RESET_X RESET_Y WARM_X WARM_Y PROGRAM [ARGS...]
 //
-// WINDOW is the game's X window (xdotool search), X Y a card's centre on the
-// screen, RESET the New Game button (tapped before each measurement, then 700
-// ms for the board to settle), WARM a harmless point for the warm-up tap the
-// session loses. Each round measures, in turn: a tap (finger down and up at
-// once) from the down; a finger resting on the card, from the down; a mouse
-// click (press and release at once) from the press. Prints the median,
+// X Y is a card's centre on the screen, RESET the New Game button (tapped
+// before each measurement, then 700 ms for the board to settle), WARM a
+// harmless point for the warm-up tap the session loses. The program is started
+// once the session's touch screen exists (SDL finds touch devices when it
+// starts), its window found by its name "Tilegrove", and ended with SIGTERM. Each round measures, in turn: a tap of 50 ms from its lift
+// (a tap acts there); a finger resting on the card, from the down (it acts
+// after the toolkit's hold time); a mouse click (press and release at once)
+// from the press. Prints the median,
 // minimum and maximum of each in milliseconds; a round with no change within
 // 2 s is a failure (exit code 1).
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <X11/Xutil.h>
 #include <systemd/sd-bus.h>
 
@@ -122,6 +127,31 @@ std::vector<char> region(Display* display, Window window, int x, int y)
     return bytes;
 }
 
+// The viewable window named "Tilegrove" below this one, if any.
+Window findGame(Display* display, Window window)
+{
+    char* name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(display, window, &name) && name) {
+        const bool game = std::string(name) == "Tilegrove";
+        XFree(name);
+        if (game && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = findGame(display, children[i]);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
 void pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -131,16 +161,17 @@ void pause(int ms)
 
 int main(int argc, char** argv)
 {
-    if (argc != 9) {
-        std::cerr << "usage: touch_bench ROUNDS WINDOW X Y RESET_X RESET_Y WARM_X WARM_Y\n";
+    if (argc < 9) {
+        std::cerr << "usage: touch_bench ROUNDS X Y RESET_X RESET_Y WARM_X WARM_Y PROGRAM [ARGS...]\n";
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
-    const Window window = std::strtoul(argv[2], nullptr, 0);
-    const int x = std::atoi(argv[3]);
-    const int y = std::atoi(argv[4]);
-    const int resetX = std::atoi(argv[5]);
-    const int resetY = std::atoi(argv[6]);
+    const int x = std::atoi(argv[2]);
+    const int y = std::atoi(argv[3]);
+    const int resetX = std::atoi(argv[4]);
+    const int resetY = std::atoi(argv[5]);
+    const int warmX = std::atoi(argv[6]);
+    const int warmY = std::atoi(argv[7]);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::cerr << "touch_bench: no X display\n";
@@ -149,16 +180,25 @@ int main(int argc, char** argv)
     try {
         Session session;
         // The session's first gesture is lost while its touch screen appears; its pointer comes with its first motion.
-        session.touchDown(std::atoi(argv[7]), std::atoi(argv[8]));
+        session.touchDown(warmX, warmY);
         session.touchUp();
-        session.pointerTo(std::atoi(argv[7]), std::atoi(argv[8]));
-        pause(500);
+        session.pointerTo(warmX, warmY);
+        pause(1000);
+        const pid_t program = fork();
+        if (program == 0) {
+            execvp(argv[8], argv + 8);
+            _exit(127);
+        }
+        Window window = 0;
+        for (int tries = 0; tries < 300 && !window; ++tries) {
+            pause(100);
+            window = findGame(display, DefaultRootWindow(display));
+        }
+        if (!window)
+            throw std::runtime_error("the game's window did not appear");
+        pause(1500);
         const std::vector<std::pair<std::string, std::function<void()>>> kinds = {
-            {"tap (finger down and up at once), from the down",
-             [&] {
-                 session.touchDown(x, y);
-                 session.touchUp();
-             }},
+            {"tap of 50 ms, from the lift", [&] { session.touchUp(); }},
             {"finger resting on the card, from the down", [&] { session.touchDown(x, y); }},
             {"mouse click (press and release at once), from the press",
              [&] {
@@ -175,8 +215,15 @@ int main(int argc, char** argv)
                 // The pointer waits on the card, as a mouse user's would before the click.
                 session.pointerTo(x, y);
                 pause(100);
+                // A tap acts at its lift: the finger goes down first, unmeasured.
+                if (name.starts_with("tap")) {
+                    session.touchDown(x, y);
+                    pause(50);
+                }
                 XSync(display, False);
                 const std::vector<char> before = region(display, window, x, y);
+                if (before.empty())
+                    throw std::runtime_error("the game's window cannot be read");
                 const auto started = Clock::now();
                 act();
                 bool changed = false;
@@ -190,6 +237,7 @@ int main(int argc, char** argv)
                 if (name.starts_with("finger resting"))
                     session.touchUp();
                 if (!changed) {
+                    kill(program, SIGTERM);
                     std::cerr << "touch_bench: round " << round + 1 << ", " << name << ": nothing changed within 2 s\n";
                     return 1;
                 }
@@ -202,6 +250,9 @@ int main(int argc, char** argv)
             std::cout << name << ": median " << values[values.size() / 2] << " ms (min " << values.front() << ", max "
                       << values.back() << ") over " << values.size() << "\n";
         }
+        kill(program, SIGTERM);
+        int status = 0;
+        waitpid(program, &status, 0);
     } catch (const std::exception& error) {
         std::cerr << "touch_bench: " << error.what() << '\n';
         return 1;

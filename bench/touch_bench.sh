@@ -4,7 +4,8 @@
 # pipewire, the installed game on its Xwayland (GNOME's choice for it), and
 # touch_bench sending taps, resting fingers and clicks through mutter's
 # remote-desktop session in turn, New Game tapped between them, reading the
-# card back from the game's X window until it changes.
+# card back from the game's X window until it changes. The game is started
+# after the session: SDL 2 finds touch screens only when it starts.
 # Usage: bench/touch_bench.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 # mutter's Xwayland wants /tmp/.X11-unix world-writable and a display of its
@@ -66,13 +67,12 @@ game_window() { xdotool search --onlyvisible --name '^Tilegrove$' | head -1; }
 wait_for "the game did not come up" game_window
 stop_game
 store_settings HS=0 Ani=0
-start_game
-wait_for "the game did not come up" game_window
-sleep 1.5
 where() { "$build/tests/screenshot_check" --where "$1" "$width" "$height"; }
 read -r x y < <(where img4_1)
 read -r nx ny < <(where imgNewGame)
 read -r wx wy < <(where lblTime)
 echo "== A card, to pixels in the game's window on Xwayland under gnome-shell, $rounds rounds of each, taking turns"
-"$build/bench/touch_bench" "$rounds" "$(game_window)" "$x" "$y" "$nx" "$ny" "$wx" "$wy"
-stop_game
+# touch_bench starts the game itself, once its session's touch screen exists.
+dbus-send --session --print-reply --dest=org.gnome.Shell /org/gnome/Shell org.freedesktop.DBus.Properties.Set \
+  string:org.gnome.Shell string:OverviewActive variant:boolean:false >/dev/null
+PIPEWIRE_REMOTE=tg-no-pipewire-here "$build/bench/touch_bench" "$rounds" "$x" "$y" "$nx" "$ny" "$wx" "$wy" "$work/install/tilegrove"
