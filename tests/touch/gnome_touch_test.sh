@@ -77,6 +77,13 @@ store.SetPermission("gnome", True, "shortcuts-inhibitor", "tilegrove.desktop", [
 '
 
 
+# A game starting on a loaded machine may take longer than wait_for's 30 s.
+wait_to_come_up() {
+  local what=$1
+  shift
+  for _ in $(seq 1200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "$what"
+}
 at() { "$checker" --where "$1" "$width" "$height"; }
 cards() { "$checker" --cards "$work/shot.bmp" "$width" "$height" 2>/dev/null || true; }
 cards_are() { [ "$(cards)" = "$1" ]; }
@@ -111,7 +118,7 @@ new_game() {
 # A first start writes the user's settings (which the checkers read); endings and
 # the Hall of Fame are not wanted here.
 DISPLAY=$x_display XAUTHORITY=$x_authority start_game
-wait_for "the game did not come up on GNOME" cards_are "$fresh"
+wait_to_come_up "the game did not come up on GNOME" cards_are "$fresh"
 stop_game
 store_settings HS=0 Ani=0
 
@@ -130,7 +137,7 @@ for path in xwayland wayland; do
   else
     start_game
   fi
-  wait_for "$path: the game did not come up" cards_are "$fresh"
+  wait_to_come_up "$path: the game did not come up" cards_are "$fresh"
 
   tap img4_1
   expect_cards "one finger taps a card" "img4_1=face img4_2=back img4_3=back img4_4=back"
