@@ -66,7 +66,7 @@ start_game
 game_window() { xdotool search --onlyvisible --name '^Tilegrove$' | head -1; }
 wait_for "the game did not come up" game_window
 stop_game
-store_settings HS=0 Ani=0
+store_settings HallOfFame=0 Ani=0
 where() { "$build/tests/screenshot_check" --where "$1" "$width" "$height"; }
 read -r x y < <(where img4_1)
 read -r nx ny < <(where imgNewGame)

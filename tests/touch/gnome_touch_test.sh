@@ -120,7 +120,7 @@ new_game() {
 DISPLAY=$x_display XAUTHORITY=$x_authority start_game
 wait_to_come_up "the game did not come up on GNOME" cards_are "$fresh"
 stop_game
-store_settings HS=0 Ani=0
+store_settings HallOfFame=0 Ani=0
 
 place img4_1 img4_2 img4_3 img4_4 imgNewGame
 
