@@ -96,6 +96,10 @@ const std::vector<MoveRule<TForm1>> mainRules = {
     {{"imgStepsDoneMouseMove", "Panel7MouseMove"}, &stepsDone, {}},
 };
 
+// A lifted finger puts out every button it could have lit.
+const std::vector<const MainButton*> mainButtons = {&options, &help,  &exitButton, &newGame,   &gameOptions, &hall,     &pairs,
+                                                    &match,   &steps, &done,       &pairsDone, &matchDone,   &stepsDone};
+
 // The board cells with a move handler, all in the first rows of their boards.
 constexpr std::array<const char*, 12> cellsWithMoveHandlers{"img4_1",  "img4_2",  "img12_1", "img12_2", "img12_3", "img16_1",
                                                             "img16_2", "img16_3", "img36_1", "img36_2", "img36_3", "img36_4"};
@@ -227,6 +231,10 @@ ui::HandlerTable TForm1::moveHandlers()
 {
     ui::HandlerTable table;
     addMoveHandlers(*this, mainRules, table);
+    table.emplace("FormPointerLeave", ui::Control::NotifyHandler([this](ui::Control&) {
+                      for (const MainButton* button : mainButtons)
+                          darkenButton(*this, *button);
+                  }));
     return table;
 }
 
@@ -261,6 +269,12 @@ ui::HandlerTable TForm2::moveHandlers()
                               for (const OptionsButton* button : rule.darkens)
                                   darkenButton(*this, *button);
                           }));
+    table.emplace("FormPointerLeave", ui::Control::NotifyHandler([this](ui::Control&) {
+                      for (std::size_t link = 0; link < links.size(); ++link)
+                          darkenLink(*this, link);
+                      darkenButton(*this, back);
+                      darkenButton(*this, delHS);
+                  }));
     return table;
 }
 
@@ -299,6 +313,11 @@ ui::HandlerTable TForm5::moveHandlers()
                               for (const InitialsButton* button : rule.darkens)
                                   darkenButton(*this, *button);
                           }));
+    table.emplace("FormPointerLeave", ui::Control::NotifyHandler([this](ui::Control&) {
+                      darkenLetters();
+                      darkenButton(*this, initialsDone);
+                      darkenButton(*this, startOver);
+                  }));
     return table;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Hover highlighting. A picture button shows its hover twin, the bitmap after
-// its normal one, while the mouse is over it. Only mouse moves drive it: the
-// move handler of a control lights the control's own button and puts out the
-// lit buttons around it. Each button's lit flag is a field of its window, so
+// its normal one, while the mouse is over it. Only mouse moves drive it (a
+// finger's too, while it is down): the move handler of a control lights the
+// control's own button and puts out the lit buttons around it; a finger's
+// lift puts out all of its window's (FormPointerLeave). Each button's lit flag is a field of its window, so
 // a move that changes nothing costs only the flag tests; a picture is loaded
 // only when a button changes state.
 #include "ui/controls.h"

@@ -27,6 +27,8 @@ if [ "${1:-}" = "--tests" ]; then
     libxkbcommon-dev mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
     # The Debian package's checks (scripts/package-deb.sh installs what building it needs).
     lintian desktop-file-utils appstream
+    # Touches through mutter's remote desktop are placed on a screen cast, which needs pipewire.
+    pipewire
   )
 fi
 

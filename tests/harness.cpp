@@ -186,6 +186,48 @@ void Harness::moveTo(ui::Point at)
     post({.kind = ui::InputEvent::Kind::MouseMove, .at = at});
 }
 
+void Harness::touchDown(const std::string& path, std::int64_t finger, bool palm)
+{
+    touchDownAt(centreOf(path), finger, palm);
+}
+
+void Harness::touchDownAt(ui::Point at, std::int64_t finger, bool palm)
+{
+    if (fingers_.contains(finger))
+        throw Error("Finger " + std::to_string(finger) + " is on the screen already");
+    fingers_[finger] = at;
+    backend_.postTouch(ui::InputEvent::Kind::TouchDown, finger, at, palm);
+}
+
+void Harness::touchMove(const std::string& path, std::int64_t finger)
+{
+    touchMoveTo(centreOf(path), finger);
+}
+
+void Harness::touchMoveTo(ui::Point at, std::int64_t finger)
+{
+    if (!fingers_.contains(finger))
+        throw Error("Finger " + std::to_string(finger) + " is not on the screen");
+    fingers_[finger] = at;
+    backend_.postTouch(ui::InputEvent::Kind::TouchMove, finger, at);
+}
+
+void Harness::touchUp(std::int64_t finger)
+{
+    const auto found = fingers_.find(finger);
+    if (found == fingers_.end())
+        throw Error("Finger " + std::to_string(finger) + " is not on the screen");
+    const ui::Point at = found->second;
+    fingers_.erase(found);
+    backend_.postTouch(ui::InputEvent::Kind::TouchUp, finger, at);
+}
+
+void Harness::tap(const std::string& path, std::int64_t finger)
+{
+    touchDown(path, finger);
+    touchUp(finger);
+}
+
 void Harness::sendMessage(ui::MessageKind kind, int key)
 {
     ui::InputEvent event{.kind = ui::InputEvent::Kind::Message};

@@ -151,6 +151,16 @@ public:
     void pressAt(ui::Point at, ui::MouseButton button = ui::MouseButton::Left);
     void releaseAt(ui::Point at, ui::MouseButton button = ui::MouseButton::Left);
     void moveTo(ui::Point at);
+    // Fingers on a touch screen, each by its number: down on a control's
+    // centre (or a point), moved, and lifted where it last was. `palm` posts
+    // the contact as large as a palm, as some devices report it.
+    void touchDown(const std::string& path, std::int64_t finger = 1, bool palm = false);
+    void touchDownAt(ui::Point at, std::int64_t finger = 1, bool palm = false);
+    void touchMove(const std::string& path, std::int64_t finger = 1);
+    void touchMoveTo(ui::Point at, std::int64_t finger = 1);
+    void touchUp(std::int64_t finger = 1);
+    // A finger down and up at once on the control's centre.
+    void tap(const std::string& path, std::int64_t finger = 1);
     // A request from outside to the active window (close, minimise, a key...).
     void sendMessage(ui::MessageKind kind, int key = 0);
     void advance(std::uint64_t ms);
@@ -180,6 +190,8 @@ private:
     std::optional<SettingsStore> store_;
     ui::Application* app_ = nullptr;
     std::optional<int> exitCode_;
+    // Where each finger on the screen is.
+    std::map<std::int64_t, ui::Point> fingers_;
 };
 
 } // namespace tg::test

@@ -42,9 +42,14 @@ void Application::run()
 void Application::processMessages(const std::function<bool()>& done)
 {
     while (!terminated_ && !done()) {
-        const auto deadline = runDueTimers();
+        auto deadline = runDueTimers();
         if (terminated_ || done())
             break;
+        touch_.pressIfHeld();
+        if (terminated_ || done())
+            break;
+        if (const auto hold = touch_.holdDue(); hold && (!deadline || *hold < *deadline))
+            deadline = hold;
         askAboutIdleActions();
         damageAnimationFrames();
         drawDamage();
@@ -243,7 +248,13 @@ void Application::dispatch(const InputEvent& event)
     case InputEvent::Kind::MouseDown:
     case InputEvent::Kind::MouseUp:
     case InputEvent::Kind::MouseMove:
-        dispatchMouse(event);
+        if (!mouseGivesWay(event))
+            dispatchMouse(event);
+        break;
+    case InputEvent::Kind::TouchDown:
+    case InputEvent::Kind::TouchMove:
+    case InputEvent::Kind::TouchUp:
+        touch_.handle(event);
         break;
     case InputEvent::Kind::Message:
         if (Window* window = activeWindow()) {
@@ -291,15 +302,32 @@ Window* Application::windowAt(Point at) const
     return nullptr;
 }
 
+Control* Application::targetAt(Point at) const
+{
+    Window* window = windowAt(at);
+    if (!window)
+        return nullptr;
+    const Rect screen = window->screenBounds();
+    return window->controlAt({at.x - screen.left, at.y - screen.top});
+}
+
+bool Application::mouseGivesWay(const InputEvent& event)
+{
+    if (event.kind == InputEvent::Kind::MouseDown) {
+        mousePressIgnored_ = touch_.hasTurn();
+        mousePressed_ = !mousePressIgnored_;
+        return mousePressIgnored_;
+    }
+    if (event.kind == InputEvent::Kind::MouseUp) {
+        mousePressed_ = false;
+        return std::exchange(mousePressIgnored_, false) || touch_.hasTurn();
+    }
+    return touch_.hasTurn();
+}
+
 void Application::dispatchMouse(const InputEvent& event)
 {
-    Control* target = nullptr;
-    if (captured_ && event.kind != InputEvent::Kind::MouseDown) {
-        target = captured_;
-    } else if (Window* window = windowAt(event.at)) {
-        const Rect screen = window->screenBounds();
-        target = window->controlAt({event.at.x - screen.left, event.at.y - screen.top});
-    }
+    Control* target = captured_ && event.kind != InputEvent::Kind::MouseDown ? captured_ : targetAt(event.at);
     if (!target)
         return;
     Window* window = target->window();
@@ -351,6 +379,7 @@ void Application::windowHidden(Window& window)
     shownWindowsChanged_ = true;
     if (captured_ && captured_->window() == &window)
         captured_ = nullptr;
+    touch_.windowHidden(window);
 }
 
 void Application::pushModal(Window& window)
@@ -369,6 +398,7 @@ void Application::forgetWindow(Window& window)
 {
     windowHidden(window);
     std::erase(modalStack_, &window);
+    touch_.forget(window);
 }
 
 } // namespace tg::ui

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "ui/backend.h"
+#include "ui/touch.h"
 #include "ui/window.h"
 
 #include <exception>
@@ -90,10 +91,16 @@ public:
     void forgetWindow(Window& window);
 
 private:
+    friend class TouchInput;
+
     // Asks the shown windows, whenever they change, whether one refuses the
     // screen saver or a suspend, and tells the backend what the answer allows.
     void askAboutIdleActions();
     Window* windowAt(Point at) const;
+    // The control a press at this point of the canvas goes to, if any.
+    Control* targetAt(Point at) const;
+    // Whether the mouse waits: a finger has the turn, or the press of this release was ignored.
+    bool mouseGivesWay(const InputEvent& event);
     void dispatchMouse(const InputEvent& event);
     std::optional<std::uint64_t> nextAnimationFrame();
     // Damages the shown animated pictures whose frame moved on since last drawn.
@@ -115,6 +122,11 @@ private:
     std::vector<Window*> modalStack_;
     Control* captured_ = nullptr;
     MouseButton capturedButton_ = MouseButton::Left;
+    // A button of the mouse itself is down (not a finger's press).
+    bool mousePressed_ = false;
+    // Mouse presses ignored while a finger had the turn: their releases are ignored too.
+    bool mousePressIgnored_ = false;
+    TouchInput touch_{*this};
     bool terminated_ = false;
     bool sessionEnding_ = false;
     bool everythingDamaged_ = true;

@@ -19,6 +19,10 @@ struct InputEvent {
         MouseDown,
         MouseUp,
         MouseMove,
+        // A finger on a touch screen: down, moved, lifted (ui/touch.h makes mouse input of them).
+        TouchDown,
+        TouchMove,
+        TouchUp,
         Message, // a request from outside to the active window
         Expose,  // the screen lost what was drawn: draw again
         Quit,    // the session ends: the program closes its main window
@@ -27,6 +31,10 @@ struct InputEvent {
     Kind kind = Kind::MouseMove;
     Point at;  // screen (800 x 600 canvas) coordinates
     MouseButton button = MouseButton::Left;
+    // Touches: which finger (the same from its down to its lift), and whether
+    // the device reports the contact as large as a palm.
+    std::int64_t finger = 0;
+    bool palm = false;
     WindowMessage message;
 };
 

@@ -131,6 +131,8 @@ private:
                 static_cast<Window&>(control).onHide = *notify;
             else if (event == "onClose" && notify && dynamic_cast<Window*>(&control))
                 static_cast<Window&>(control).onClose = *notify;
+            else if (event == "onPointerLeave" && notify && dynamic_cast<Window*>(&control))
+                static_cast<Window&>(control).onPointerLeave = *notify;
             else
                 fail("binds \"" + name + "\" to the event \"" + event + "\", which does not take it");
         }

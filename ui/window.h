@@ -63,6 +63,9 @@ public:
     // Runs whenever the window goes from shown to hidden, whatever hid it.
     NotifyHandler onHide;
     NotifyHandler onClose;
+    // The pointer left the window's controls without moving onto others: a
+    // finger lifted from the screen. What hover lit goes out here.
+    NotifyHandler onPointerLeave;
 
 protected:
     // Returns true when the message is consumed and the standard handling must not run.

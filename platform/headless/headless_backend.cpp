@@ -172,6 +172,13 @@ void HeadlessBackend::post(const ui::InputEvent& event)
     waitUntilIdle(lock);
 }
 
+void HeadlessBackend::postTouch(ui::InputEvent::Kind kind, std::int64_t finger, ui::Point at, bool palm)
+{
+    if (kind != ui::InputEvent::Kind::TouchDown && kind != ui::InputEvent::Kind::TouchMove && kind != ui::InputEvent::Kind::TouchUp)
+        throw Error("A touch is a finger down, moved or lifted");
+    post({.kind = kind, .at = at, .finger = finger, .palm = palm});
+}
+
 void HeadlessBackend::advance(std::uint64_t ms)
 {
     std::unique_lock lock(mutex_);

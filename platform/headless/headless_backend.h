@@ -53,6 +53,9 @@ public:
     void start(std::function<void()> program);
     // Queues input and returns once the program has handled it and is idle.
     void post(const ui::InputEvent& event);
+    // A finger of a touch screen: TouchDown, TouchMove or TouchUp at a point
+    // of the canvas; `palm` as a device reporting a contact that large would.
+    void postTouch(ui::InputEvent::Kind kind, std::int64_t finger, ui::Point at, bool palm = false);
     // Moves time forward, running every timer and animation deadline on the way.
     void advance(std::uint64_t ms);
     // Waits, at most `limit` of real time, for a wake-up from a worker of the

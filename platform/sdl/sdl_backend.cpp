@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 namespace tg {
 
@@ -172,11 +173,20 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
         return ui::InputEvent{.kind = ui::InputEvent::Kind::Quit};
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        // SDL makes mouse events of a touch as well: the finger's own events act for it.
+        if (event.button.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
         return ui::InputEvent{.kind = event.type == SDL_MOUSEBUTTONDOWN ? ui::InputEvent::Kind::MouseDown : ui::InputEvent::Kind::MouseUp,
                               .at = toCanvas(event.button.x, event.button.y),
                               .button = buttonOf(event.button.button)};
     case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
         return ui::InputEvent{.kind = ui::InputEvent::Kind::MouseMove, .at = toCanvas(event.motion.x, event.motion.y)};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return touchEvent(&event.tfinger);
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool system = (event.key.keysym.mod & KMOD_ALT) != 0 || event.key.keysym.sym == SDLK_F10;
@@ -245,6 +255,28 @@ bool SdlBackend::fitCanvas()
 ui::Point SdlBackend::toCanvas(int x, int y) const
 {
     return {static_cast<int>(std::floor((x - offsetX_) / scale_)), static_cast<int>(std::floor((y - offsetY_) / scale_))};
+}
+
+std::optional<ui::InputEvent> SdlBackend::touchEvent(const void* raw) const
+{
+    const SDL_TouchFingerEvent& finger = *static_cast<const SDL_TouchFingerEvent*>(raw);
+    if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT)
+        return std::nullopt;
+    // Positions are fractions of the window: of its size on Wayland, of its
+    // size less one through X (as measured under mutter and Xwayland).
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const int edge = std::string_view(SDL_GetCurrentVideoDriver()) == "x11" ? 1 : 0;
+    const auto kind = finger.type == SDL_FINGERDOWN ? ui::InputEvent::Kind::TouchDown
+                      : finger.type == SDL_FINGERUP ? ui::InputEvent::Kind::TouchUp
+                                                    : ui::InputEvent::Kind::TouchMove;
+    // SDL 2 reports no contact size, so a palm is known here only as the
+    // fingers it lands with (the toolkit voids a touch of three or more).
+    return ui::InputEvent{.kind = kind,
+                          .at = toCanvas(static_cast<int>(std::lround(finger.x * static_cast<double>(width - edge))),
+                                         static_cast<int>(std::lround(finger.y * static_cast<double>(height - edge)))),
+                          .finger = static_cast<std::int64_t>(finger.fingerId)};
 }
 
 SdlBackend::ScreenRect SdlBackend::toScreen(int x, int y, int width, int height) const

@@ -96,6 +96,9 @@ private:
     ScreenRect toScreen(int x, int y, int width, int height) const;
     // A point of the window in canvas units: where the mouse is on the canvas.
     ui::Point toCanvas(int x, int y) const;
+    // A finger on a touch screen, from SDL's event; nothing for touch pads,
+    // whose positions are not the screen's (their mouse events stand for them).
+    std::optional<ui::InputEvent> touchEvent(const void* sdlFingerEvent) const;
     void drawWindow(ui::Window& window);
     void drawControl(ui::Control& control, int x, int y);
     // One text of a control (slot: a caption's line, a page control's tab), at the canvas position x, y.
