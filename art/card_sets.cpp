@@ -66,6 +66,11 @@ void TForm1::openCardSet(int index)
     get<ui::Picture>("imgSet").setGraphic(std::move(preview));
 }
 
+int TForm1::openedCardSet() const
+{
+    return packNumber(cardSetIndex);
+}
+
 void TForm1::reportBrokenCardSet(int set, const std::exception& error)
 {
     // Browsing passes over a set once it is here, so the message comes once a run.
