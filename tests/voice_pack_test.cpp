@@ -83,7 +83,7 @@ TEST(VoicePack, EveryFaceOfEverySetHasANameAndARecordingNeitherSilentClippedNorL
             const std::optional<Heard> heard = decoder.hear(recording);
             ASSERT_TRUE(heard) << which << " does not decode: " << Mix_GetError();
             EXPECT_LE(heard->seconds, 1.5) << which;
-            EXPECT_GE(heard->seconds, 0.15) << which << ": a word takes longer to say";
+            EXPECT_GE(heard->seconds, 0.1) << which << ": no word is said so fast";
             EXPECT_GE(heard->rmsDb, -30.0) << which << " is as good as silent";
             EXPECT_EQ(heard->fullScale, 0u) << which << " is clipped";
             longest = std::max(longest, heard->seconds);

@@ -9,8 +9,10 @@ than for any other, except the few pairs listed in known_confusions.txt.
 Usage: recognition_test.py MAKE_VOICE VOICE_ZIP WORK_DIR
 Prints every confusion; exits 1 when one is not a known one.
 """
+import array
 import collections
 import hashlib
+import math
 import os
 import re
 import shutil
@@ -30,11 +32,28 @@ EXTRA_WORDS = {
     "trapezium": "T R AH P IY Z IY AH M",
 }
 
+RATE = 16000
+
+
+def small_speaker(samples):
+    """A small loudspeaker's narrow band: first-order high-pass at 300 Hz, low-pass at 3400 Hz."""
+    out = array.array("h")
+    high = 1.0 / (1.0 + 2 * math.pi * 300 / RATE)
+    low = 2 * math.pi * 3400 / RATE / (1.0 + 2 * math.pi * 3400 / RATE)
+    previous_in = previous_high = smooth = 0.0
+    for s in samples:
+        previous_high = high * (previous_high + s - previous_in)
+        previous_in = s
+        smooth += low * (previous_high - smooth)
+        out.append(int(max(-32768, min(32767, smooth))))
+    return out
+
+
 # How the child's loudspeaker may colour the voice.
 CONDITIONS = {
-    "clean": [],
-    "small-speaker": ["sinc", "300-3400"],
-    "quiet": ["vol", "0.25"],
+    "clean": lambda samples: samples,
+    "small-speaker": small_speaker,
+    "quiet": lambda samples: array.array("h", (s // 4 for s in samples)),
 }
 
 
@@ -106,30 +125,35 @@ def main():
             data = pack.read(f"Set{set_number}/{face_id}.ogg")
             unique.setdefault(hashlib.sha1(data).hexdigest(), (face_id, words, data))
         votes = collections.defaultdict(collections.Counter)
-        for condition, effects in CONDITIONS.items():
-            folder = os.path.join(work, f"set{set_number}-{condition}")
-            os.makedirs(folder)
-            utterances = []
-            for digest, (face_id, words, data) in unique.items():
-                ogg = os.path.join(folder, f"{face_id}.ogg")
-                with open(ogg, "wb") as f:
-                    f.write(data)
-                subprocess.run(["sox", ogg, "-r", "16k", "-b", "16", "-c", "1", "-t", "raw", "-e", "signed-integer",
-                                os.path.join(folder, f"{face_id}.raw")] + effects + ["pad", "0.3", "0.3"], check=True)
-                utterances.append(str(face_id))
-            control = os.path.join(folder, "list.ctl")
-            with open(control, "w") as f:
-                f.write("\n".join(utterances) + "\n")
-            hypotheses = os.path.join(folder, "hyp.txt")
-            subprocess.run(["pocketsphinx_batch", "-hmm", os.path.join(MODEL, "en-us"), "-dict", dictionary,
-                            "-jsgf", grammar, "-adcin", "yes", "-cepdir", folder, "-cepext", ".raw",
-                            "-ctl", control, "-hyp", hypotheses, "-cmn", "batch", "-logfn", os.path.join(folder, "log.txt")],
-                           check=True)
-            with open(hypotheses, encoding="utf-8") as f:
-                for line in f:
-                    m = re.match(r"^(.*) \((\d+)( -?\d+)?\)$", line.strip())
-                    if m:
-                        votes[int(m.group(2))][phrase_of.get(m.group(1).strip(), m.group(1).strip() or "(nothing)")] += 1
+        folder = os.path.join(work, f"set{set_number}")
+        os.makedirs(folder)
+        utterances = []
+        silence = array.array("h", bytes(2 * int(0.3 * RATE)))
+        for digest, (face_id, words, data) in unique.items():
+            ogg = os.path.join(folder, f"{face_id}.ogg")
+            with open(ogg, "wb") as f:
+                f.write(data)
+            decoded = subprocess.run(["sox", ogg, "-r", str(RATE), "-b", "16", "-c", "1", "-t", "raw",
+                                      "-e", "signed-integer", "-"], check=True, capture_output=True).stdout
+            samples = array.array("h", decoded)
+            for condition, colour in CONDITIONS.items():
+                with open(os.path.join(folder, f"{face_id}-{condition}.raw"), "wb") as f:
+                    (silence + colour(samples) + silence).tofile(f)
+                utterances.append(f"{face_id}-{condition}")
+        control = os.path.join(folder, "list.ctl")
+        with open(control, "w") as f:
+            f.write("\n".join(utterances) + "\n")
+        hypotheses = os.path.join(folder, "hyp.txt")
+        subprocess.run(["pocketsphinx_batch", "-hmm", os.path.join(MODEL, "en-us"), "-dict", dictionary,
+                        "-jsgf", grammar, "-adcin", "yes", "-cepdir", folder, "-cepext", ".raw",
+                        "-ctl", control, "-hyp", hypotheses, "-cmn", "batch", "-logfn", os.path.join(folder, "log.txt")],
+                       check=True)
+        with open(hypotheses, encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r"^(.*) \((\d+)-[a-z-]+( -?\d+)?\)$", line.strip())
+                if m:
+                    heard = m.group(1).strip()
+                    votes[int(m.group(2))][phrase_of.get(heard, heard or "(nothing)")] += 1
         for face_id, words, _ in unique.values():
             checked += 1
             heard = votes[face_id]

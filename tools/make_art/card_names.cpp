@@ -8,9 +8,9 @@ namespace {
 const std::vector<CardName> kFarmAndPets = {
     {0x1F436, "dog"}, {0x1F431, "cat"}, {0x1F42E, "cow"}, {0x1F437, "pig"},
     {0x1F411, "sheep"}, {0x1F410, "goat"}, {0x1F434, "horse"}, {0x1F414, "chicken"},
-    {0x1F413, "rooster"}, {0x1F424, "chick"}, {0x1F95A, "egg"}, {0x1F986, "duck"},
+    {0x1F413, "rooster"}, {0x1F424, "baby chick"}, {0x1F95A, "egg"}, {0x1F986, "duck"},
     {0x1F983, "turkey"}, {0x1F430, "rabbit"}, {0x1F439, "hamster"}, {0x1F42D, "mouse"},
-    {0x1F99C, "parrot"}, {0x1F69C, "tractor"}, {0x1F41F, "fish"}, {0x1FABF, "goose"},
+    {0x1F99C, "parrot"}, {0x1F69C, "tractor"}, {0x1F41F, "goldfish"}, {0x1FABF, "goose"},
     {0x1F999, "llama"}, {0x1F402, "ox"}, {0x1F429, "poodle"}, {0x1F54A, "dove"},
     {0x1F43E, "paw prints"}, {0x1FABA, "nest"},
 };
@@ -65,7 +65,7 @@ const std::vector<CardName> kHome = {
     {0x1F511, "key"}, {0x1F6AA, "door"}, {0x1FA9F, "window"}, {0x23F0, "alarm clock"},
     {0x260E, "telephone"}, {0x1F4FA, "television"}, {0x1F4F7, "camera"}, {0x1F4DA, "books"},
     {0x270F, "pencil"}, {0x2702, "scissors"}, {0x1FAA3, "bucket"}, {0x1F9F9, "broom"},
-    {0x1F9FA, "basket"}, {0x1FAD6, "teapot"}, {0x1F4A1, "light bulb"}, {0x1F9F6, "wool"},
+    {0x1F9FA, "basket"}, {0x1FAD6, "teapot"}, {0x1F4A1, "light bulb"}, {0x1F9F6, "ball of wool"},
 };
 
 const std::vector<CardName> kSea = {
