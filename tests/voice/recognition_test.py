@@ -103,8 +103,8 @@ def main():
         for line in f:
             line = line.split("#")[0].strip()
             if line:
-                set_number, words = line.split("\t")
-                known_confusions.add((int(set_number), words))
+                set_number, words = line.split("\t")[:2]
+                known_confusions.add((int(set_number), words.strip()))
 
     pack = zipfile.ZipFile(voice_zip)
     failures, unexpected, checked = [], [], 0
