@@ -63,17 +63,18 @@ click_a_card() {
 click_a_card 1
 click_a_card 0
 
-# The click lasts at most 0.18 s; a name at least 0.15 s, and starts after the click.
-with=$(wc -l <"$work/sounds-1.txt")
-total_with=$(awk '{t += $2} END {print t + 0}' "$work/sounds-1.txt")
-total_without=$(awk '{t += $2} END {print t + 0}' "$work/sounds-0.txt")
-if awk -v t="$total_without" 'BEGIN {exit !(t > 0.25 || t == 0)}'; then
-  echo "FAIL: with the names Off a click should sound alone, briefly ($total_without s)"; exit 1
+# The click is one stretch of at most 0.18 s. With the names On a second
+# stretch, the name, follows it: the sound spans at least a quarter second.
+span() { awk 'NR == 1 {first = $1} {last = $1 + $2} END {print (NR ? last - first : 0)}' "$1"; }
+stretches_with=$(wc -l <"$work/sounds-1.txt")
+stretches_without=$(wc -l <"$work/sounds-0.txt")
+span_with=$(span "$work/sounds-1.txt")
+span_without=$(span "$work/sounds-0.txt")
+if [ "$stretches_without" -ne 1 ] || awk -v s="$span_without" 'BEGIN {exit !(s > 0.2)}'; then
+  echo "FAIL: with the names Off a click should sound alone, briefly ($stretches_without stretches over $span_without s)"; exit 1
 fi
-if awk -v t="$total_with" -v o="$total_without" 'BEGIN {exit !(t < o + 0.15)}'; then
-  echo "FAIL: with the names On no speech followed the click ($total_with s of sound against $total_without s)"
+if [ "$stretches_with" -lt 2 ] || awk -v s="$span_with" 'BEGIN {exit !(s < 0.25)}'; then
+  echo "FAIL: with the names On no speech followed the click ($stretches_with stretches over $span_with s)"
   cat "$work/program-1.log"; exit 1
 fi
-first_with=$(head -n 1 "$work/sounds-1.txt" | awk '{print $1}')
-last_with=$(tail -n 1 "$work/sounds-1.txt" | awk '{print $1 + $2}')
-echo "PASS: click then name, $first_with s to $last_with s of the device's output ($with stretches)"
+echo "PASS: the click, then its name: $stretches_with stretches over $span_with s (the click alone: $span_without s)"
