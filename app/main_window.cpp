@@ -116,6 +116,7 @@ void TForm1::FormClose(ui::Control&)
     }
     cardSetLibrary.close();
     backingLibrary.close();
+    voiceLibrary.close();
     app().backend().changeDisplayMode(savedDisplayMode);
     if (optionsWindow().get<ui::RadioButton>("rbKeyBoardOff").checked())
         systemKeys_.setSystemKeysLocked(false);
