@@ -12,8 +12,8 @@ packages=(
   fonts-liberation fonts-noto-color-emoji
   libsystemd-dev libx11-dev libxss-dev
   libwayland-dev wayland-protocols
-  # The spoken card names, recorded at build time: Festival's HTS voice, sox, oggenc.
-  festival festvox-us-slt-hts sox vorbis-tools
+  # The spoken card names, recorded at build time: flite's voice, sox, oggenc.
+  flite sox vorbis-tools
 )
 
 # With --tests, what the tests and benches need as well: a parent who only
@@ -26,7 +26,7 @@ if [ "${1:-}" = "--tests" ]; then
     # The keyboard lockdown's tests under gnome-shell, sway and weston.
     libxkbcommon-dev mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
     # The spoken card names' recogniser test, and the other voices it compares.
-    pocketsphinx pocketsphinx-en-us python3 libsox-fmt-base flite espeak-ng
+    pocketsphinx pocketsphinx-en-us python3 libsox-fmt-base festival festvox-us-slt-hts espeak-ng
   )
 fi
 

@@ -5,8 +5,9 @@
 //
 // Each name is synthesised once (the capital and the small letter share
 // theirs), resampled to 16 kHz mono, trimmed of the silence around it,
-// brought to one loudness and compressed with Ogg Vorbis. Festival runs as one
-// process for every name: a process per word costs 20 times as long.
+// brought to one loudness and compressed with Ogg Vorbis. The voice is flite's
+// slt, a process per name (about 0.1 s each); Festival, compared with it, runs
+// as one process for every name, since its start alone takes a second.
 //
 // Usage: make_voice [--voice festival|flite|espeak] OUTPUT_ZIP WORK_DIR
 // The other voices are there to compare them with the one the game ships.
@@ -206,7 +207,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::string voice = "festival";
+    // flite's slt: the recogniser test tells its names apart best (docs/card_names.md).
+    std::string voice = "flite";
     if (args.size() >= 2 && args[0] == "--voice") {
         voice = args[1];
         args.erase(args.begin(), args.begin() + 2);
