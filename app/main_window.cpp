@@ -121,6 +121,7 @@ void TForm1::FormClose(ui::Control&)
     }
     cardSetLibrary.close();
     backingLibrary.close();
+    voiceLibrary.close();
     app().backend().changeDisplayMode(savedDisplayMode);
     if (optionsWindow().get<ui::RadioButton>("rbKeyBoardOff").checked())
         systemKeys_.setSystemKeysLocked(false);

@@ -99,6 +99,13 @@ public:
     // The Options window's sound switch.
     bool soundOn();
 
+    // Spoken card names (feedback/card_names.cpp): the name of the face a card
+    // shows, after its click, while Sound and "Say the card names" are On;
+    // none for My pictures.
+    void openVoiceLibrary();
+    void sayCardName(ui::Picture& cell);
+    bool sayNamesOn();
+
     // Endings and the logo (feedback/endings.cpp).
     // One of the eight ending windows at random, modally; returns when it has closed.
     void showEnding();
@@ -159,6 +166,8 @@ public:
     ui::DisplayMode savedDisplayMode;
     CardLibrary cardSetLibrary;
     CardLibrary backingLibrary;
+    // Bin/Voice.zip: the recordings of the card names.
+    CardLibrary voiceLibrary;
     std::string installPath;
 
     // Game state.
@@ -173,6 +182,8 @@ public:
     bool hallOfFameShown = false;
     int cardSetIndex = 1;
     int faceCount = 0;
+    // The set whose pack is open: cardSetIndex, or 1 for a number out of range.
+    int openedCardSet() const;
     int backingId = 101;
     int logoFrame = 1;
     // My pictures (art/my_pictures.cpp): the family's photos are the open set;
@@ -243,7 +254,10 @@ private:
     void createPlaceholders();
     ui::HandlerTable handlers();
 
-    void playCue(const std::string& prefix, int variants);
+    // afterSpeech: a cue that waits for a card's name still being said.
+    void playCue(const std::string& prefix, int variants, bool afterSpeech = false);
+    // A name that could not be said is reported once; the names stay silent for the run.
+    bool voiceBroken_ = false;
     void buildHelpOpening();
     struct HelpOpenerAnswer;
     std::shared_ptr<HelpOpenerAnswer> helpOpenerAnswer_;

@@ -18,6 +18,9 @@ namespace tg {
 
 namespace {
 
+// A spoken name lasts at most 1.5 s: about 6 KB compressed, 48 KB as 16-bit WAVE.
+constexpr zip_uint64_t largestRecording = 256 * 1024;
+
 // Decoding threads of a check: the processor's cores, few as a check is short.
 unsigned checkThreads()
 {
@@ -140,19 +143,31 @@ GraphicPtr CardLibrary::loadPicture(int id) const
 
 std::vector<std::uint8_t> CardLibrary::readPicture(int id) const
 {
-    const std::string what = "The picture GIF " + std::to_string(id) + " of " + sourceName_;
+    return readEntry("GIF/" + std::to_string(id) + ".gif", "The picture GIF " + std::to_string(id) + " of " + sourceName_,
+                     kLargestCardEntry);
+}
+
+std::vector<std::uint8_t> CardLibrary::readRecording(int set, int id) const
+{
+    return readEntry("Set" + std::to_string(set) + "/" + std::to_string(id) + ".ogg",
+                     "The spoken name of face " + std::to_string(id - 100) + " of card set " + std::to_string(set) + " in " +
+                         sourceName_,
+                     largestRecording);
+}
+
+std::vector<std::uint8_t> CardLibrary::readEntry(const std::string& entry, const std::string& what, std::uint64_t largest) const
+{
     if (!archive_)
         throw Error(what + " could not be loaded: " + (whyClosed_.empty() ? "no card pack is open" : whyClosed_));
-    const std::string entry = "GIF/" + std::to_string(id) + ".gif";
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive_, entry.c_str(), 0, &stat) != 0)
         throw Error(what + " is missing from the card pack " + file_.string());
     if (!(stat.valid & ZIP_STAT_SIZE))
         throw Error(what + " in the card pack " + file_.string() + " is damaged (its size is not recorded)");
-    if (stat.size > kLargestCardEntry)
+    if (stat.size > largest)
         throw Error(what + " in the card pack " + file_.string() + " is too large (" + std::to_string(stat.size) +
-                    " bytes; at most " + byteCount(kLargestCardEntry) + " are allowed)");
+                    " bytes; at most " + byteCount(largest) + " are allowed)");
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
     zip_file_t* stream = zip_fopen(archive_, entry.c_str(), 0);

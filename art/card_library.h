@@ -48,11 +48,17 @@ public:
     // first one that cannot be loaded raises its error. Each worker holds one
     // entry and one decoded picture at a time.
     void checkPictures(int firstId, int lastId) const;
+    // The voice pack's recording of face `id` of card set `set` (entry
+    // "Set<set>/<id>.ogg"), with the same checks as a picture's bytes.
+    std::vector<std::uint8_t> readRecording(int set, int id) const;
 
 private:
     // The bytes of the picture's entry, read to the end so its checksum is
     // checked; an entry larger than kLargestCardEntry is refused unread.
     std::vector<std::uint8_t> readPicture(int id) const;
+    // An entry's bytes: `what` names it in errors; an entry larger than
+    // `largest` is refused unread.
+    std::vector<std::uint8_t> readEntry(const std::string& entry, const std::string& what, std::uint64_t largest) const;
 
     zip_t* archive_ = nullptr;
     std::filesystem::path file_;

@@ -127,6 +127,11 @@ void TForm1::checkCardSetInUse()
     }
 }
 
+int TForm1::openedCardSet() const
+{
+    return packNumber(cardSetIndex);
+}
+
 void TForm1::reportBrokenCardSet(int set, const std::exception& error)
 {
     // Browsing passes over a set once it is here, so the message comes once a run.

@@ -16,6 +16,7 @@
 #   SECONDS of play, 600 for the recorded figure; 1280 x 1024 unless given.
 #   ENDINGS=off plays with Animations Off: an ending's animation, once shown,
 #   stays decoded for the rest of the run, which this sets apart.
+#   SAYNAMES=0 plays with the spoken card names Off (On by default, as installed).
 # BUILD_DIR must hold tests/screenshot_check (a build with the tests), which
 # says where the controls lie on the screen, and bench/bare_window.
 set -euo pipefail
@@ -46,9 +47,9 @@ wait "$bare" || true
 
 export XDG_CONFIG_HOME=$work/config
 if [ "${ENDINGS:-on}" = off ]; then
-  store_after_first_start Lock=0 HallOfFame=0 Ani=0
+  store_after_first_start Lock=0 HallOfFame=0 Ani=0 SayNames="${SAYNAMES:-1}"
 else
-  store_after_first_start Lock=0 HallOfFame=0
+  store_after_first_start Lock=0 HallOfFame=0 SayNames="${SAYNAMES:-1}"
 fi
 
 # Every control the play clicks, placed once: each --where runs the layout headless.

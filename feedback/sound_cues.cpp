@@ -11,12 +11,16 @@ bool TForm1::soundOn()
     return optionsWindow().get<ui::RadioButton>("rbSoundOn").checked();
 }
 
-void TForm1::playCue(const std::string& prefix, int variants)
+void TForm1::playCue(const std::string& prefix, int variants, bool afterSpeech)
 {
     // With sound off no random number is drawn, so the deals stay as they would be.
     if (!soundOn())
         return;
-    sound_.play(prefix + std::to_string(app().random().below(variants) + 1));
+    const std::string name = prefix + std::to_string(app().random().below(variants) + 1);
+    if (afterSpeech)
+        sound_.playAfterSpeech(name);
+    else
+        sound_.play(name);
 }
 
 void TForm1::playClickSound()
@@ -26,12 +30,12 @@ void TForm1::playClickSound()
 
 void TForm1::playMatchSound()
 {
-    playCue("SMATCH", 2);
+    playCue("SMATCH", 2, true);
 }
 
 void TForm1::playMissSound()
 {
-    playCue("NO", 6);
+    playCue("NO", 6, true);
 }
 
 void TForm1::playPickSound()

@@ -36,6 +36,7 @@ void TForm1::img4_1MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)
         showCardFace(cell);
         if (++pickCount == 4)
             get<ui::Timer>("Timer1").setEnabled(true);
+        sayCardName(cell);
         return;
     }
     if (pickCount == 2)
@@ -45,10 +46,12 @@ void TForm1::img4_1MouseDown(ui::Control& sender, ui::MouseButton, ui::Point)
     if (pickCount == 0) {
         showCardFace(cell);
         pickCount = 1;
+        sayCardName(cell);
     } else if (&cell != &pickedCard(firstPairPickSlot)) {
         showCardFace(cell);
         pickCount = 2;
         get<ui::Timer>("Timer1").setEnabled(true);
+        sayCardName(cell);
     }
 }
 

@@ -14,6 +14,8 @@ packages=(
   libwayland-dev wayland-protocols
   # The desktop's opener, through which Help opens its page.
   xdg-utils
+  # The spoken card names, recorded at build time: flite's voice, sox, oggenc.
+  flite sox vorbis-tools
 )
 
 # With --tests, what the tests and benches need as well: a parent who only
@@ -29,6 +31,8 @@ if [ "${1:-}" = "--tests" ]; then
     lintian desktop-file-utils appstream
     # Touches through mutter's remote desktop are placed on a screen cast, which needs pipewire.
     pipewire
+    # The spoken card names' recogniser test, and the other voices it compares.
+    pocketsphinx pocketsphinx-en-us python3 libsox-fmt-base festival festvox-us-slt-hts espeak-ng
   )
 fi
 

@@ -20,7 +20,8 @@ struct InstalledValue {
 
 // The values the start-up requires, at the states the controls are designed
 // with. "Keyboard" 1 means the keyboard is off, that is, locked down.
-constexpr std::array<InstalledValue, 8> installedValues{{
+// "SayNames" is optional, written so the store shows the parent's switch.
+constexpr std::array<InstalledValue, 9> installedValues{{
     {"Ani", 1},
     {"Sound", 1},
     {"Keyboard", 1},
@@ -29,6 +30,7 @@ constexpr std::array<InstalledValue, 8> installedValues{{
     {"DelHS", 0},
     {"Warning", 1},
     {"WarningHelp", 1},
+    {"SayNames", 1},
 }};
 
 bool holdsBackings(const std::string& folder)

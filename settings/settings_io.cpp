@@ -91,6 +91,7 @@ void TForm1::saveSettings()
         key.writeBool(game.name, get<ui::RadioButton>(game.radio).checked());
     key.writeBool("Ani", get<ui::RadioButton>("rbAniOn").checked());
     key.writeBool("DelHS", options.get<ui::Picture>("imgDelHS").visible());
+    key.writeBool("SayNames", options.get<ui::RadioButton>("rbSayNamesOn").checked());
     saveHallOfFame(key);
     key.close();
 }
@@ -125,6 +126,9 @@ void TForm2::loadOptionSettings()
         get<ui::RadioButton>("rbHSOff").setChecked(true, ui::Notify::No);
         main_.get<ui::Picture>("imgHall").setVisible(false);
     }
+    // Optional, as stores from before the card names lack it: missing is On.
+    if (key.valueExists("SayNames") && !key.readBool("SayNames"))
+        get<ui::RadioButton>("rbSayNamesOff").setChecked(true, ui::Notify::No);
     key.close();
 }
 

@@ -2,6 +2,7 @@
 // to a file: a cue is heard, a new cue cuts off the one still playing, silence
 // closes the device and leaves no thread awake, a cue on a closed device plays
 // from its first sample, and a cue asked for before the device is opened is skipped.
+#include "art/card_library.h"
 #include "platform/resources.h"
 #include "platform/sdl/mixer_sound.h"
 
@@ -262,4 +263,108 @@ TEST(Audio, FindingTheDriverPrintsNothing)
 }
 
 } // namespace
+} // namespace tg
+
+// --- Spoken card names ---------------------------------------------------------
+
+namespace tg {
+namespace {
+
+// A card's name as the game hands it over: the voice pack's recording (set 4,
+// face 15, "parallelogram", the longest name of its set).
+SoundClip longName()
+{
+    return {"Set4/115", CardLibrary::open(std::filesystem::path(TG_GENERATED_DIR) / "Bin" / "Voice.zip", "Bin/Voice.zip")
+                            .readRecording(4, 115)};
+}
+
+// Where sound is heard in the output: the start of each stretch louder than a
+// whisper, with the silence before it at least `gap` seconds long.
+std::vector<double> onsets(const std::vector<std::int16_t>& samples, double gap)
+{
+    std::vector<double> starts;
+    std::size_t quietSince = 0;
+    bool loud = false;
+    constexpr std::size_t window = rate / 100; // 10 ms
+    for (std::size_t frame = 0; frame + window <= samples.size() / channels; frame += window) {
+        double sum = 0;
+        for (std::size_t i = frame * channels; i < (frame + window) * channels; ++i)
+            sum += double(samples[i]) * samples[i];
+        const bool now = std::sqrt(sum / double(window * channels)) > 100.0;
+        if (now && !loud && (starts.empty() || double(frame - quietSince) / rate >= gap))
+            starts.push_back(double(frame) / rate);
+        if (!now && loud)
+            quietSince = frame;
+        loud = now;
+    }
+    return starts;
+}
+
+double lastSound(const std::vector<std::int16_t>& samples)
+{
+    for (std::size_t i = samples.size(); i-- > 0;)
+        if (std::abs(samples[i]) > 300)
+            return double(i / channels) / rate;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(DiskAudio, ANameFollowsItsClickAndTheJudgementsCueWaitsForIt)
+{
+    const SoundClip name = longName();
+    {
+        MixerSound sound(10s);
+        openAndWait(sound);
+        wait(0.2);
+        sound.play("CLICK1");
+        sound.speak(name);
+        wait(0.3); // the click is over, the name is being said
+        sound.playAfterSpeech("SMATCH1");
+        wait(2.5);
+    }
+    const auto samples = output();
+    const auto heard = onsets(samples, 0.0);
+    ASSERT_GE(heard.size(), 2u) << "the click, then the name";
+    const double click = heard.front();
+    const double click1 = double(recording("CLICK1").size()) / rate;
+    const double end = lastSound(samples);
+    // Click, name and match one after the other, none cut short: the match's
+    // second ends well past the click's and the name's own lengths.
+    EXPECT_GT(end - click, click1 + 0.7 + double(recording("SMATCH1").size()) / rate * 0.8)
+        << "something was cut short: sound from " << click << " s to " << end << " s";
+    // The name begins after the click, not over it.
+    double nameStart = 0;
+    for (const double at : heard)
+        if (at >= click + click1 - 0.02) {
+            nameStart = at;
+            break;
+        }
+    EXPECT_GT(nameStart, 0.0) << "no sound began after the click ended";
+    RecordProperty("click_to_name_ms", static_cast<int>((nameStart - click) * 1000));
+    RecordProperty("click_length_ms", static_cast<int>(click1 * 1000));
+}
+
+TEST_F(DiskAudio, TheNextClickCutsANameOff)
+{
+    const SoundClip name = longName();
+    double said = 0;
+    {
+        MixerSound sound(10s);
+        openAndWait(sound);
+        wait(0.2);
+        sound.play("CLICK3");
+        sound.speak(name);
+        wait(0.35);
+        sound.play("CLICK3");
+        said = 0.35;
+        wait(1.5);
+    }
+    const auto samples = output();
+    const auto heard = onsets(samples, 0.0);
+    ASSERT_FALSE(heard.empty());
+    // "parallelogram" lasts about a second: cut at 0.35 s, with the second click after it, all is over well before.
+    EXPECT_LT(lastSound(samples) - heard.front(), said + 0.3) << "the name played on past the next click";
+}
+
 } // namespace tg

@@ -87,14 +87,15 @@ void expectNamed(const RecordedMessageBox& box, const Damage& damage)
     EXPECT_NE(box.text.find("GIF " + std::to_string(damage.pictureId())), std::string::npos) << box.text;
 }
 
-// Card packs this process holds open, by file name, sorted.
+// Card packs this process holds open, by file name, sorted; not the voice
+// pack of the spoken names, which stays open from the first name said.
 std::vector<std::string> openPacks()
 {
     std::vector<std::string> packs;
     for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         const auto target = std::filesystem::read_symlink(fd.path(), error);
-        if (!error && target.extension() == ".zip")
+        if (!error && target.extension() == ".zip" && target.filename() != "Voice.zip")
             packs.push_back(target.filename().string());
     }
     std::sort(packs.begin(), packs.end());

@@ -118,6 +118,10 @@ public:
     HeadlessBackend& backend() { return backend_; }
     // Every sound the program played, by resource name, in order.
     const std::vector<std::string>& soundsPlayed() const { return sound_.played; }
+    // Every request to the sound player in order: "CLICK2", "say Set1/105", "after speech SMATCH1".
+    const std::vector<std::string>& soundEvents() const { return sound_.events; }
+    // The card names said, with their recordings.
+    const std::vector<SoundClip>& namesSpoken() const { return sound_.spoken; }
     // Every request to lock (true) or unlock (false) the system's key combinations, in order.
     const RecordingSystemKeys& systemKeys() const { return *systemKeys_; }
     // The same, to set what the desktop answers about the lockdown (`answer`).

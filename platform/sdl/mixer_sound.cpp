@@ -7,6 +7,7 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -112,16 +113,33 @@ void MixerSound::open()
     thread_ = std::thread([this] { run(); });
 }
 
-void MixerSound::play(const std::string& resourceName)
+void MixerSound::request(Request next)
 {
     {
         std::lock_guard lock(mutex_);
         if (!opened_)
             return;
-        // A cue still waiting is replaced: it would be cut off at once anyway.
-        pending_ = resourceName;
+        // What waits before a play would be cut off at once anyway.
+        if (next.kind == Request::Play)
+            pending_.clear();
+        pending_.push_back(std::move(next));
     }
     wake_.notify_one();
+}
+
+void MixerSound::play(const std::string& resourceName)
+{
+    request({Request::Play, resourceName, {}});
+}
+
+void MixerSound::speak(SoundClip clip)
+{
+    request({Request::Speak, std::move(clip.name), std::move(clip.data)});
+}
+
+void MixerSound::playAfterSpeech(const std::string& resourceName)
+{
+    request({Request::AfterSpeech, resourceName, {}});
 }
 
 std::string MixerSound::driver() const
@@ -158,14 +176,25 @@ void MixerSound::run()
     // Opened with nothing to play: it closes like after a cue unless one comes.
     ended_ = true;
     while (!stopping_) {
-        if (pending_) {
-            const std::string name = *std::exchange(pending_, std::nullopt);
+        if (!pending_.empty()) {
+            Request next = std::move(pending_.front());
+            pending_.pop_front();
             lock.unlock();
-            start(name);
+            handle(std::move(next));
             lock.lock();
         } else if (ended_) {
             ended_ = false;
-            if (deviceOpen_ && !wake_.wait_for(lock, keepOpen_, [this] { return stopping_ || pending_ || ended_; })) {
+            lock.unlock();
+            // A sound that cut off another reports the other's end while it plays on itself.
+            if (!waiting_.empty() && deviceOpen_ && mix_->playing(cueChannel) == 0) {
+                Request next = std::move(waiting_.front());
+                waiting_.pop_front();
+                startNow(next);
+                lock.lock();
+                continue;
+            }
+            lock.lock();
+            if (deviceOpen_ && !wake_.wait_for(lock, keepOpen_, [this] { return stopping_ || !pending_.empty() || ended_; })) {
                 lock.unlock();
                 // A cue that cut off another may still play: its own end comes back here.
                 if (mix_->playing(-1) == 0) {
@@ -175,7 +204,7 @@ void MixerSound::run()
                 lock.lock();
             }
         } else {
-            wake_.wait(lock, [this] { return stopping_ || pending_ || ended_; });
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty() || ended_; });
         }
     }
     lock.unlock();
@@ -236,6 +265,11 @@ Mix_Chunk* MixerSound::chunk(const std::string& resourceName)
 
 void MixerSound::freeChunks()
 {
+    if (speech_)
+        mix_->freeChunk(speech_);
+    speech_ = nullptr;
+    speechPlaying_ = false;
+    waiting_.clear();
     for (auto& [name, loaded] : chunks_)
         if (loaded)
             mix_->freeChunk(loaded);
@@ -243,17 +277,64 @@ void MixerSound::freeChunks()
     decodedBytes_ = 0;
 }
 
-void MixerSound::start(const std::string& resourceName)
+void MixerSound::handle(Request next)
+{
+    const bool busy = deviceOpen_ && mix_->playing(cueChannel) != 0;
+    const bool nameWaits = std::any_of(waiting_.begin(), waiting_.end(),
+                                       [](const Request& waiting) { return waiting.kind == Request::Speak; });
+    switch (next.kind) {
+    case Request::Play:
+        waiting_.clear();
+        startNow(next);
+        return;
+    case Request::Speak:
+        // A name follows its click; a name still being said gives way to the new one.
+        waiting_.clear();
+        if (busy && !speechPlaying_)
+            waiting_.push_back(std::move(next));
+        else
+            startNow(next);
+        return;
+    case Request::AfterSpeech:
+        if ((busy && speechPlaying_) || nameWaits) {
+            waiting_.push_back(std::move(next));
+        } else {
+            waiting_.clear();
+            startNow(next);
+        }
+        return;
+    }
+}
+
+void MixerSound::startNow(const Request& sound)
 {
     if (!deviceOpen_) {
         const std::string name = driver();
         if (name.empty() || !openDevice(name))
             return;
     }
-    Mix_Chunk* sound = chunk(resourceName);
-    if (!sound)
-        sound = chunk(defaultSound);
-    if (!sound || mix_->playChannel(cueChannel, sound, 0) < 0) {
+    const bool speech = sound.kind == Request::Speak;
+    Mix_Chunk* chosen = nullptr;
+    if (speech) {
+        chosen = mix_->loadWav(SDL_RWFromConstMem(sound.data.data(), static_cast<int>(sound.data.size())), 1);
+    } else {
+        chosen = chunk(sound.name);
+        if (!chosen)
+            chosen = chunk(defaultSound);
+    }
+    const bool started = chosen && mix_->playChannel(cueChannel, chosen, 0) >= 0;
+    speechPlaying_ = started && speech;
+    // The name before is over now, cut off or ended.
+    if (speech_) {
+        decodedBytes_ -= speech_->alen;
+        mix_->freeChunk(speech_);
+        speech_ = nullptr;
+    }
+    if (speech && chosen) {
+        speech_ = chosen;
+        decodedBytes_ += chosen->alen;
+    }
+    if (!started) {
         // Nothing plays: the device must not stay open waiting for an end that never comes.
         std::lock_guard lock(mutex_);
         ended_ = true;

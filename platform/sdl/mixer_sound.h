@@ -16,6 +16,10 @@
 // asked for before open() is skipped, not kept for later: the start-up plays
 // none, and a late sound would no longer belong to what caused it.
 //
+// A card's spoken name waits for the click before it and is cut by the next
+// sound; a cue asked for after speech waits for the name (see Sound). The
+// sound thread keeps what waits for the current sound's end in its own queue.
+//
 // open() loads SDL_mixer (not linked in: see Mixer), tries the machine's
 // audio driver, then SDL's silent one; with neither, play does nothing. libasound's own diagnostics (a machine without a
 // sound card prints a screenful) are kept off the terminal.
@@ -24,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,6 +50,8 @@ public:
     // Finds the audio driver and opens the device on the sound thread; returns at once.
     void open();
     void play(const std::string& resourceName) override;
+    void speak(SoundClip clip) override;
+    void playAfterSpeech(const std::string& resourceName) override;
 
     // The driver open() settled on ("pulseaudio", "alsa", "dummy", ...): empty
     // until it has, and when there is none.
@@ -60,11 +67,21 @@ private:
     struct Mixer;
     static const Mixer& mixer();
 
+    // What play, speak and playAfterSpeech ask of the sound thread.
+    struct Request {
+        enum Kind { Play, Speak, AfterSpeech } kind;
+        std::string name;
+        std::vector<std::uint8_t> data; // a spoken name's recording
+    };
+    void request(Request next);
+    void handle(Request next);
+    // Starts a request's sound now, cutting the one playing.
+    void startNow(const Request& sound);
+
     void run();
     // Opens SDL's audio and the device with the driver named, or SDL's own choice when empty.
     bool openDevice(const std::string& name);
     void closeDevice();
-    void start(const std::string& resourceName);
     Mix_Chunk* chunk(const std::string& resourceName);
     void freeChunks();
     static void channelFinished(int channel);
@@ -75,7 +92,8 @@ private:
     std::condition_variable wake_;
     bool opened_ = false;
     bool stopping_ = false;
-    std::optional<std::string> pending_;
+    // Asked for and not yet taken by the sound thread, in order.
+    std::deque<Request> pending_;
     // A sound ended (or the device was just opened with none): the device may close.
     bool ended_ = false;
     std::string driver_;
@@ -90,6 +108,11 @@ private:
     // when it closes after a quiet spell, as the eight endings' tunes alone
     // decode to about 5 MB. Decoding a cue again is cheap beside reopening the device.
     std::map<std::string, Mix_Chunk*> chunks_;
+    // Waiting for the sound playing now to end: a name after its click, a cue after a name.
+    std::deque<Request> waiting_;
+    // The name playing (or last played): decoded from its clip, let go when the next one starts.
+    Mix_Chunk* speech_ = nullptr;
+    bool speechPlaying_ = false;
 };
 
 } // namespace tg

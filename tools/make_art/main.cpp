@@ -11,6 +11,7 @@
 
 #include "backings.h"
 #include "buttons.h"
+#include "card_names.h"
 #include "endings.h"
 #include "faces.h"
 #include "files.h"
@@ -48,6 +49,34 @@ void writeCardPacks(const fs::path& bin, art::Fonts& fonts) {
             }
         }
         art::writePack(bin / pack, entries);
+    }
+}
+
+// Every face has its spoken name, and each emoji set's names follow its
+// pictures: a face added, removed or moved in one table and not the other
+// stops the build.
+void checkCardNames() {
+    const std::vector<art::SetNames>& names = art::cardNames();
+    if (names.size() != art::themes().size()) {
+        throw std::runtime_error("The card names cover " + std::to_string(names.size()) + " sets, the packs " +
+                                 std::to_string(art::themes().size()));
+    }
+    for (std::size_t s = 0; s < names.size(); ++s) {
+        const art::Theme& theme = art::themes()[s];
+        const art::SetNames& set = names[s];
+        const std::string which = "Set " + std::to_string(theme.set) + " (" + theme.name + ")";
+        if (set.set != theme.set || static_cast<int>(set.faces.size()) != theme.faceCount) {
+            throw std::runtime_error(which + " has " + std::to_string(theme.faceCount) + " faces but " +
+                                     std::to_string(set.faces.size()) + " names in set " + std::to_string(set.set) +
+                                     " of the card names");
+        }
+        for (std::size_t f = 0; f < set.faces.size(); ++f) {
+            const char32_t drawnAs = theme.drawn == art::Drawn::Emoji ? theme.emoji[f].codepoint : 0;
+            if (set.faces[f].codepoint != drawnAs || std::string(set.faces[f].words).empty()) {
+                throw std::runtime_error(which + ": face " + std::to_string(f + 1) + " is named \"" +
+                                         set.faces[f].words + "\", which belongs to another picture");
+            }
+        }
     }
 }
 
@@ -107,6 +136,7 @@ int main(int argc, char** argv) {
         fs::create_directories(bin);
         // The old stamp goes first, so a run that fails leaves the art marked incomplete.
         fs::remove(output / "art.stamp");
+        checkCardNames();
         art::Fonts fonts;
         writeCardPacks(bin, fonts);
         writeBackings(bin);

@@ -32,11 +32,19 @@ std::string zipErrorText(int code) {
 } // namespace
 
 void writePack(const std::filesystem::path& file, const std::vector<PackEntry>& entries) {
+    std::vector<ArchiveEntry> named;
+    for (const PackEntry& entry : entries) {
+        named.push_back({"GIF/" + std::to_string(entry.id) + ".gif", entry.gif});
+    }
+    writeArchive(file, "The card pack", named);
+}
+
+void writeArchive(const std::filesystem::path& file, const std::string& what, const std::vector<ArchiveEntry>& entries) {
     const std::filesystem::path temporary = temporaryFor(file);
     auto fail = [&](const std::string& why) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw std::runtime_error("The card pack " + file.string() + " could not be written: " + why);
+        throw std::runtime_error(what + " " + file.string() + " could not be written: " + why);
     };
 
     int code = 0;
@@ -44,10 +52,10 @@ void writePack(const std::filesystem::path& file, const std::vector<PackEntry>& 
     if (!archive) {
         fail(zipErrorText(code));
     }
-    for (const PackEntry& entry : entries) {
-        const std::string name = "GIF/" + std::to_string(entry.id) + ".gif";
+    for (const ArchiveEntry& entry : entries) {
+        const std::string& name = entry.name;
         // The buffers outlive the archive's writing, which happens at zip_close.
-        zip_source_t* source = zip_source_buffer(archive.get(), entry.gif.data(), entry.gif.size(), 0);
+        zip_source_t* source = zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
         if (source == nullptr) {
             fail(name + ": " + zip_strerror(archive.get()));
         }
