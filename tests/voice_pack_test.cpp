@@ -118,7 +118,7 @@ TEST(VoicePack, ADamagedOrOversizedRecordingIsRefusedNamingThePackAndTheFace)
     const Case cases[] = {
         {"a recording larger than any name", [](const std::filesystem::path& file) {
              writeVoicePack(file, std::vector<std::uint8_t>(300 * 1024, 7));
-         }, "damaged"},
+         }, "too large"},
         {"a recording whose bytes no longer match their checksum", [&](const std::filesystem::path& file) {
              writeVoicePack(file, good);
              std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
