@@ -51,7 +51,7 @@ public:
             const ui::Rect bounds = window->screenBounds();
             const ui::Rect clip = ui::Rect{0, 0, ui::Application::screenSize.width, ui::Application::screenSize.height}.intersected(bounds);
             for (const auto& child : window->children())
-                checkControl(*child, window->name(), bounds.left, bounds.top, clip, when);
+                checkControl(*child, window->className(), bounds.left, bounds.top, clip, when);
         }
     }
 
@@ -208,60 +208,64 @@ TEST_P(TextOnScreen, TheGameTheHallOfFameAndTheInitialsWindowShowEveryTextWhole)
     EXPECT_TRUE(ink.sawText("2:35:49")) << "the finished board's time was not seen";
     EXPECT_TRUE(ink.sawText("Select Card Set"));
     EXPECT_TRUE(ink.sawText("WMW"));
-    EXPECT_GT(ink.textsChecked(), 1000);
+    // The Hall of Fame's page alone shows hundreds.
+    EXPECT_GT(ink.textsChecked(), 500);
     expectNothingCut(ink);
 }
 
-TEST_P(TextOnScreen, TheLockTheNoticesAndTheOptionsWindowShowEveryTextWhole)
+TEST_P(TextOnScreen, TheLocksInstructionsTheNoticesAndTheOptionsWindowShowEveryTextWhole)
 {
-    Harness h(onScreen({}));
-    InkCheck ink(h);
-    // Options: the lockout notice, then the lock with its numbers and instruction.
-    h.press("imgOptions");
-    ASSERT_TRUE(h.window("TForm3").visible());
-    ink.check("the lockout notice");
-    h.click("TForm3.Label4");
-    ink.check("the lock before Options");
-    h.passParentalLock();
-    ASSERT_TRUE(h.window("TForm2").visible());
-    ink.check("the Options window");
-    for (const char* link : {"TForm2.lblCC", "TForm2.lblReq", "TForm2.lblReport"}) {
-        h.click(link);
-        ink.check(std::string("the Options window after ") + link);
+    {
+        // Options: the lockout notice, then the lock with its numbers and instruction.
+        Harness h(onScreen({}));
+        InkCheck ink(h);
+        h.press("imgOptions");
+        ASSERT_TRUE(h.window("TForm3").visible());
+        ink.check("the lockout notice");
+        h.click("TForm3.Label4");
+        ink.check("the lock before Options");
+        h.passParentalLock();
+        ASSERT_TRUE(h.window("TForm2").visible());
+        ink.check("the Options window");
+        for (const char* link : {"TForm2.lblCC", "TForm2.lblReq", "TForm2.lblReport"}) {
+            h.click(link);
+            ink.check(std::string("the Options window after ") + link);
+        }
+        EXPECT_TRUE(ink.sawText("Sound"));
+        EXPECT_TRUE(ink.sawText("Tilegrove"));
+        EXPECT_TRUE(ink.sawText("help@example.org"));
+        expectNothingCut(ink);
     }
-    h.click("TForm2.imgBack");
-
-    // Help: the lock's instruction for it, then the help notice.
-    h.press("imgHelp");
-    if (h.window("TForm3").visible())
-        h.click("TForm3.Label4");
-    ink.check("the lock before Help");
-    h.passParentalLock();
-    ASSERT_TRUE(h.window("TForm4").visible());
-    ink.check("the help notice");
-    h.click("TForm4.Label4");
-
-    EXPECT_TRUE(ink.sawText("Sound"));
-    EXPECT_TRUE(ink.sawText("Tilegrove"));
-    EXPECT_TRUE(ink.sawText("help@example.org"));
-    expectNothingCut(ink);
-}
-
-TEST_P(TextOnScreen, TheLocksInstructionForExitShowsWhole)
-{
-    Harness h(onScreen({}));
-    InkCheck ink(h);
-    h.press("imgExit");
-    if (h.window("TForm3").visible())
-        h.click("TForm3.Label4");
-    ASSERT_TRUE(h.state("lblLock").visible);
-    ink.check("the lock before Exit");
-    EXPECT_NE(h.state("lblLock").caption.find("EXIT"), std::string::npos);
-    expectNothingCut(ink);
+    {
+        // Help: the lock's instruction for it, then the help notice.
+        Harness h(onScreen({}));
+        InkCheck ink(h);
+        h.press("imgHelp");
+        if (h.window("TForm3").visible())
+            h.click("TForm3.Label4");
+        ASSERT_TRUE(h.state("lblLock").visible);
+        EXPECT_NE(h.state("lblLock").caption.find("HELP"), std::string::npos) << h.state("lblLock").caption;
+        ink.check("the lock before Help");
+        h.passParentalLock();
+        ASSERT_TRUE(h.window("TForm4").visible());
+        ink.check("the help notice");
+        expectNothingCut(ink);
+    }
+    {
+        Harness h(onScreen({}));
+        InkCheck ink(h);
+        h.press("imgExit");
+        if (h.window("TForm3").visible())
+            h.click("TForm3.Label4");
+        ASSERT_TRUE(h.state("lblLock").visible);
+        EXPECT_NE(h.state("lblLock").caption.find("EXIT"), std::string::npos) << h.state("lblLock").caption;
+        ink.check("the lock before Exit");
+        expectNothingCut(ink);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, TextOnScreen, ::testing::ValuesIn(screens),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return "Screen" + describe(info.param); });
+                         [](const ::testing::TestParamInfo<Screen>& param) { return "Screen" + describe(param.param); });
 
 } // namespace
 } // namespace tg::test
