@@ -62,7 +62,11 @@ int FontLibrary::pixelSize(int height)
 
 int FontLibrary::scaledSize(const ui::Font& font, double scale)
 {
-    return std::max(1, static_cast<int>(std::lround(pixelSize(font.height) * scale)));
+    // Rounded down: a face rounded up (13 times 1.28 drawn at 17) is taller
+    // than the box the layout gave its line, which is scaled by 1.28 alone.
+    // The millionth keeps a whole product (11 times 2) from losing a pixel to
+    // the scale's rounding.
+    return std::max(1, static_cast<int>(std::floor(pixelSize(font.height) * scale + 1e-6)));
 }
 
 TTF_Font* FontLibrary::face(const ui::Font& font, double scale)

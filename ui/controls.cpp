@@ -49,22 +49,14 @@ void Label::setFont(Font font)
 void Label::fitToCaption()
 {
     Application* app = application();
-    if (!app)
+    if (!autoSize_ || !app)
         return;
     Backend& backend = app->backend();
     const auto lines = layoutLines(backend, font(), caption(), wordWrap_, width());
-    const int height = lineHeight(backend, font()) * static_cast<int>(lines.size());
-    if (!autoSize_) {
-        // A box of fixed size still holds its lines: on a scaled screen the
-        // drawn text can be taller than the height the layout gave it, and
-        // the box grows downwards to make room rather than cut the letters.
-        if (!caption().empty() && this->height() < height)
-            setSize({width(), height});
-        return;
-    }
     int widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, backend.textSize(font(), line).width);
+    const int height = lineHeight(backend, font()) * static_cast<int>(lines.size());
     // A wrapping label keeps its width and grows downwards.
     setSize({wordWrap_ ? width() : widest, height});
 }

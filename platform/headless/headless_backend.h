@@ -76,11 +76,9 @@ public:
     int minimizeCount() const;
 
     static constexpr ui::DisplayMode screenMode{1024, 768, 32, 60};
-    // Where the canvas lies on the screen now (the screen given, or an 800 x 600
-    // one), and the scale texts are measured for: what the SDL backend uses
-    // on that screen to draw and to measure.
+    // Where the canvas lies on the screen now, as the SDL backend draws it
+    // there (unscaled without a screen size).
     CanvasOnScreen canvas() const;
-    double textScale() const { return textScale_; }
 
 private:
     void waitUntilIdle(std::unique_lock<std::mutex>& lock);

@@ -22,7 +22,6 @@ namespace tg {
 
 namespace {
 
-
 ui::MouseButton buttonOf(Uint8 button)
 {
     switch (button) {
@@ -251,7 +250,8 @@ void SdlBackend::refitTexts(ui::Application& app)
         refit(*window);
     // Message boxes are shown without being among the program's windows.
     for (ui::Window* window : app.stacking())
-        refit(*window);
+        if (std::none_of(app.windows().begin(), app.windows().end(), [&](const auto& owned) { return owned.get() == window; }))
+            refit(*window);
 }
 
 void SdlBackend::noteShown(const ui::Control& control)
