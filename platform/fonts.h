@@ -35,7 +35,8 @@ public:
     // The opened face for a font; an error naming the font file when it cannot be opened.
     TTF_Font* face(const ui::Font& font) { return face(font, 1.0); }
     // The face that draws the font on a screen of this scale: its pixel size
-    // times the scale, so text is rasterised sharp at any screen size.
+    // times the scale, rounded down, so text is rasterised sharp at any
+    // screen size and never taller than its line's box scaled.
     TTF_Font* face(const ui::Font& font, double scale);
     // The size of a text on an unscaled canvas, in pixels.
     ui::Size measure(const ui::Font& font, std::string_view text) { return drawnSize(font, 1.0, text); }
