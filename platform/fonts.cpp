@@ -60,9 +60,18 @@ int FontLibrary::pixelSize(int height)
     return std::max(1, static_cast<int>(std::lround(height / 1.149)));
 }
 
+int FontLibrary::scaledSize(const ui::Font& font, double scale)
+{
+    // Rounded down: a face rounded up (13 times 1.28 drawn at 17) is taller
+    // than the box the layout gave its line, which is scaled by 1.28 alone.
+    // The millionth keeps a whole product (11 times 2) from losing a pixel to
+    // the scale's rounding.
+    return std::max(1, static_cast<int>(std::floor(pixelSize(font.height) * scale + 1e-6)));
+}
+
 TTF_Font* FontLibrary::face(const ui::Font& font, double scale)
 {
-    const int size = std::max(1, static_cast<int>(std::lround(pixelSize(font.height) * scale)));
+    const int size = scaledSize(font, scale);
     const auto key = std::make_tuple(size, font.bold, font.underline);
     if (auto found = faces_.find(key); found != faces_.end())
         return found->second;
@@ -75,23 +84,6 @@ TTF_Font* FontLibrary::face(const ui::Font& font, double scale)
     TTF_SetFontStyle(face, font.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
     faces_.emplace(key, face);
     return face;
-}
-
-TTF_Font* FontLibrary::fittingFace(const ui::Font& font, double scale, const std::string& text)
-{
-    const double room = std::ceil(measure(font, text).width * scale) + 1;
-    TTF_Font* fitting = face(font, scale);
-    const int scaled = std::max(1, static_cast<int>(std::lround(pixelSize(font.height) * scale)));
-    // Two pixels less is always enough: the rounding differs by well under a pixel a letter.
-    for (int size = scaled; size > 0 && size >= scaled - 2; --size) {
-        fitting = face(font, static_cast<double>(size) / pixelSize(font.height));
-        int width = 0;
-        if (TTF_SizeUTF8(fitting, text.c_str(), &width, nullptr) != 0)
-            throw Error("The text \"" + text + "\" could not be measured: " + TTF_GetError());
-        if (width <= room)
-            break;
-    }
-    return fitting;
 }
 
 const std::vector<unsigned char>& FontLibrary::fileBytes(const std::filesystem::path& file)
@@ -108,12 +100,12 @@ const std::vector<unsigned char>& FontLibrary::fileBytes(const std::filesystem::
     return files_.emplace(file, std::move(bytes)).first->second;
 }
 
-ui::Size FontLibrary::measure(const ui::Font& font, std::string_view text)
+ui::Size FontLibrary::drawnSize(const ui::Font& font, double scale, std::string_view text)
 {
-    TTF_Font* f = face(font);
+    TTF_Font* f = face(font, scale);
     if (text.empty())
         return {0, TTF_FontHeight(f)};
-    std::string key = std::to_string(pixelSize(font.height)) + (font.bold ? "b" : "-") + (font.underline ? "u" : "-") + ":";
+    std::string key = std::to_string(scaledSize(font, scale)) + (font.bold ? "b" : "-") + (font.underline ? "u" : "-") + ":";
     key += text;
     if (auto found = measured_.find(key); found != measured_.end())
         return found->second;
@@ -125,6 +117,30 @@ ui::Size FontLibrary::measure(const ui::Font& font, std::string_view text)
         measured_.clear();
     measured_.emplace(std::move(key), ui::Size{width, height});
     return {width, height};
+}
+
+ui::Size FontLibrary::measure(const ui::Font& font, std::string_view text, double screenScale)
+{
+    const ui::Size unscaled = measure(font, text);
+    if (screenScale == 1.0)
+        return unscaled;
+    const ui::Size drawn = drawnSize(font, screenScale, text);
+    // A box of n units covers at least floor(n * scale) pixels wherever it lies;
+    // the sixty-fourth of a pixel keeps rounding errors of the scale from
+    // taking one of them away when n * scale is a whole number.
+    const auto units = [screenScale](int pixels) {
+        return pixels == 0 ? 0 : static_cast<int>(std::ceil((pixels + 1.0 / 64) / screenScale));
+    };
+    return {std::max(unscaled.width, units(drawn.width)), std::max(unscaled.height, units(drawn.height))};
+}
+
+SDL_Surface* FontLibrary::render(const ui::Font& font, double scale, const std::string& text, ui::Color color)
+{
+    const SDL_Color sdlColor{static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()), static_cast<Uint8>(color.blue()), 255};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(face(font, scale), text.c_str(), sdlColor);
+    if (!surface)
+        throw Error("The text \"" + text + "\" could not be drawn: " + TTF_GetError());
+    return surface;
 }
 
 } // namespace tg

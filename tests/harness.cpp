@@ -52,7 +52,7 @@ Harness::Harness(HarnessOptions options)
       installFolder_(folder_ / "install"),
       settingsFile_(folder_ / "config" / "tilegrove" / "settings.db"),
       clock_(options.calendarSeconds, options.timeOfDay),
-      backend_(clock_)
+      backend_(clock_, options.screen)
 {
     std::filesystem::create_directories(installFolder_ / "Bin");
     for (const auto& pack : std::filesystem::directory_iterator(builtCardPacks()))

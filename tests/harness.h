@@ -69,6 +69,10 @@ struct HarnessOptions {
     std::shared_ptr<Shell> shell;
     // The family's photo folder of My pictures; none by default.
     std::filesystem::path picturesFolder;
+    // The size of the screen the program runs on: its texts are measured as
+    // the SDL backend measures them there (backend().canvas() says where the
+    // canvas lies on it). None by default: texts measured unscaled.
+    std::optional<ui::Size> screen;
 };
 
 // The options with these values stored over the installation's, after the

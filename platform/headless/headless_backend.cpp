@@ -8,7 +8,21 @@
 
 namespace tg {
 
-HeadlessBackend::HeadlessBackend(VirtualClock& clock) : clock_(clock) {}
+HeadlessBackend::HeadlessBackend(VirtualClock& clock, std::optional<ui::Size> screen) : clock_(clock), screen_(screen)
+{
+    if (screen_) {
+        screenMode_ = {screen_->width, screen_->height, screenMode.bitsPerPixel, screenMode.refreshRate};
+        displayMode_ = screenMode_;
+        textScale_ = CanvasOnScreen::fillingScale(screen_->width, screen_->height);
+    }
+}
+
+CanvasOnScreen HeadlessBackend::canvas() const
+{
+    if (!screen_)
+        return {};
+    return CanvasOnScreen::fit(screen_->width, screen_->height);
+}
 
 HeadlessBackend::~HeadlessBackend()
 {
@@ -55,7 +69,7 @@ void HeadlessBackend::messageShown(const std::string& title, const std::string& 
 
 ui::Size HeadlessBackend::textSize(const ui::Font& font, std::string_view text)
 {
-    return fonts_.measure(font, text);
+    return fonts_.measure(font, text, textScale_);
 }
 
 void HeadlessBackend::minimize()

@@ -10,6 +10,7 @@
 // their messages are also recorded.
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/screen_text.h"
 #include "ui/backend.h"
 
 #include <chrono>
@@ -31,7 +32,10 @@ struct RecordedMessageBox {
 
 class HeadlessBackend : public ui::Backend {
 public:
-    explicit HeadlessBackend(VirtualClock& clock);
+    // With a screen size, texts are measured for the canvas filling that
+    // screen, as the SDL backend measures them on it, and its size is the
+    // screen's own mode. Without one texts are measured unscaled.
+    explicit HeadlessBackend(VirtualClock& clock, std::optional<ui::Size> screen = std::nullopt);
     ~HeadlessBackend() override;
 
     // ui::Backend, called on the program's thread.
@@ -75,6 +79,9 @@ public:
     int minimizeCount() const;
 
     static constexpr ui::DisplayMode screenMode{1024, 768, 32, 60};
+    // Where the canvas lies on the screen now, as the SDL backend draws it
+    // there (unscaled without a screen size).
+    CanvasOnScreen canvas() const;
 
 private:
     void waitUntilIdle(std::unique_lock<std::mutex>& lock);
@@ -90,6 +97,9 @@ private:
     bool stopping_ = false;
     std::vector<RecordedMessageBox> messageBoxes_;
     int framesPresented_ = 0;
+    ui::DisplayMode screenMode_ = screenMode;
+    double textScale_ = 1.0;
+    std::optional<ui::Size> screen_;
     ui::DisplayMode displayMode_ = screenMode;
     std::vector<ui::DisplayMode> displayModeChanges_;
     bool screenSaverAllowed_ = true;

@@ -23,8 +23,6 @@ namespace tg {
 
 namespace {
 
-const ui::Color disabledText = ui::Color::rgb(128, 128, 128);
-
 ui::MouseButton buttonOf(Uint8 button)
 {
     switch (button) {
@@ -87,6 +85,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
         throw Error(std::string("The display mode could not be read: ") + SDL_GetError());
     displayMode_ = {desktop.w, desktop.h, static_cast<int>(SDL_BITSPERPIXEL(desktop.format)), desktop.refresh_rate};
+    textScale_ = CanvasOnScreen::fillingScale(desktop.w, desktop.h);
     // Hidden until the first frame is ready, so a failed start shows no empty window.
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow("Tilegrove", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ui::Application::screenSize.width,
@@ -238,23 +237,33 @@ bool SdlBackend::fitCanvas()
     // The canvas fills the screen with its aspect kept, centred, in whatever
     // mode the program is: the screen's own before the switch (a failed
     // start's message box) and after the restore (a failed save's) as well.
-    const double scale = std::min(static_cast<double>(width) / ui::Application::screenSize.width,
-                                  static_cast<double>(height) / ui::Application::screenSize.height);
-    const double offsetX = (width - ui::Application::screenSize.width * scale) / 2;
-    const double offsetY = (height - ui::Application::screenSize.height * scale) / 2;
-    if (width == outputWidth_ && height == outputHeight_ && scale == scale_ && offsetX == offsetX_ && offsetY == offsetY_)
+    const CanvasOnScreen canvas = CanvasOnScreen::fit(width, height);
+    if (const double textScale = CanvasOnScreen::fillingScale(width, height); textScale != textScale_) {
+        textScale_ = textScale;
+        textScaleChanged_ = true;
+    }
+    if (width == outputWidth_ && height == outputHeight_ && canvas == canvas_)
         return false;
     outputWidth_ = width;
     outputHeight_ = height;
-    scale_ = scale;
-    offsetX_ = offsetX;
-    offsetY_ = offsetY;
+    canvas_ = canvas;
     return true;
 }
 
-ui::Point SdlBackend::toCanvas(int x, int y) const
+void SdlBackend::refitTexts(ui::Application& app)
 {
-    return {static_cast<int>(std::floor((x - offsetX_) / scale_)), static_cast<int>(std::floor((y - offsetY_) / scale_))};
+    const std::function<void(ui::Control&)> refit = [&](ui::Control& control) {
+        if (auto* label = dynamic_cast<ui::Label*>(&control))
+            label->fitToCaption();
+        for (auto& child : control.children())
+            refit(*child);
+    };
+    for (const auto& window : app.windows())
+        refit(*window);
+    // Message boxes are shown without being among the program's windows.
+    for (ui::Window* window : app.stacking())
+        if (std::none_of(app.windows().begin(), app.windows().end(), [&](const auto& owned) { return owned.get() == window; }))
+            refit(*window);
 }
 
 std::optional<ui::InputEvent> SdlBackend::touchEvent(const void* raw) const
@@ -279,16 +288,6 @@ std::optional<ui::InputEvent> SdlBackend::touchEvent(const void* raw) const
                           .finger = static_cast<std::int64_t>(finger.fingerId)};
 }
 
-SdlBackend::ScreenRect SdlBackend::toScreen(int x, int y, int width, int height) const
-{
-    // Rounded down, as SDL's own scaling of a logical size does.
-    const auto sx = [this](int v) { return static_cast<int>(std::floor(offsetX_ + v * scale_)); };
-    const auto sy = [this](int v) { return static_cast<int>(std::floor(offsetY_ + v * scale_)); };
-    const int left = sx(x);
-    const int top = sy(y);
-    return {left, top, sx(x + width) - left, sy(y + height) - top};
-}
-
 void SdlBackend::noteShown(const ui::Control& control)
 {
     if (!control.visible())
@@ -306,7 +305,10 @@ void SdlBackend::present(ui::Application& app)
         SDL_ShowWindow(window_);
         shown_ = true;
     }
-    const bool everything = fitCanvas() || std::exchange(redrawAll_, false) || app.everythingDamaged();
+    const bool fitChanged = fitCanvas();
+    if (std::exchange(textScaleChanged_, false))
+        refitTexts(app);
+    const bool everything = fitChanged || std::exchange(redrawAll_, false) || app.everythingDamaged();
     const ui::Rect canvas{0, 0, ui::Application::screenSize.width, ui::Application::screenSize.height};
     const std::vector<ui::Rect> areas = everything ? std::vector<ui::Rect>{canvas} : app.damagedRects();
     std::vector<SDL_Rect> updated;
@@ -400,7 +402,7 @@ void SdlBackend::messageShown(const std::string& title, const std::string& text)
 
 ui::Size SdlBackend::textSize(const ui::Font& font, std::string_view text)
 {
-    return fonts_.measure(font, text);
+    return fonts_.measure(font, text, textScale_);
 }
 
 void SdlBackend::minimize()
@@ -535,56 +537,46 @@ void SdlBackend::drawRadioGlyph(bool checked, int x, int y)
     SDL_RenderCopy(renderer_, texture, nullptr, &target);
 }
 
-void SdlBackend::drawText(const ui::Control& owner, std::size_t slot, const ui::Font& font, const std::string& text, int x,
-                          int y, ui::Color color)
+void SdlBackend::drawText(const ui::Control& owner, std::size_t slot, const ScreenText& text)
 {
-    // Nothing to see, and SDL2_ttf refuses to rasterise a text of no width.
-    if (text.empty() || fonts_.measure(font, text).width == 0)
-        return;
     auto& texts = texts_[&owner];
     if (texts.size() <= slot)
         texts.resize(slot + 1);
     RenderedText& rendered = texts[slot];
-    if (!rendered.texture || rendered.text != text || rendered.font != font || rendered.color != color || rendered.scale != scale_) {
+    const double scale = canvas_.scale;
+    if (!rendered.texture || rendered.text != text.text || rendered.font != text.font || rendered.color != text.color ||
+        rendered.scale != scale) {
         SDL_DestroyTexture(rendered.texture);
-        rendered = {text, font, color, scale_, nullptr};
-        const SDL_Color sdlColor{static_cast<Uint8>(color.red()), static_cast<Uint8>(color.green()),
-                                 static_cast<Uint8>(color.blue()), 255};
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_.fittingFace(font, scale_, text), text.c_str(), sdlColor);
-        if (!surface)
-            throw Error("The text \"" + text + "\" of " + owner.name() + " could not be drawn: " + TTF_GetError());
+        rendered = {text.text, text.font, text.color, scale, nullptr};
+        SDL_Surface* surface = nullptr;
+        try {
+            surface = fonts_.render(text.font, scale, text.text, text.color);
+        } catch (const Error& error) {
+            throw Error(std::string(error.what()) + " (" + owner.name() + ")");
+        }
         rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
         if (!rendered.texture)
-            throw Error("The text \"" + text + "\" of " + owner.name() + " could not be drawn: " + SDL_GetError());
+            throw Error("The text \"" + text.text + "\" of " + owner.name() + " could not be drawn: " + SDL_GetError());
     }
     int width = 0;
     int height = 0;
     SDL_QueryTexture(rendered.texture, nullptr, nullptr, &width, &height);
     // Drawn at its own size: the letters land on the screen's pixels as rasterised.
-    const ScreenRect at = toScreen(x, y, 0, 0);
-    const SDL_Rect target{at.x, at.y, width, height};
+    const SDL_Rect target{text.x, text.y, width, height};
     SDL_RenderCopy(renderer_, rendered.texture, nullptr, &target);
 }
 
-void SdlBackend::drawCaption(ui::Control& control, int x, int y, int width, int height, int alignment, bool wrap, bool centreVertically)
+void SdlBackend::drawTexts(ui::Control& control, int x, int y)
 {
-    const ui::Font& font = control.font();
-    const ui::Color color = control.enabled() ? font.color : disabledText;
-    const auto lines = ui::layoutLines(*this, font, control.caption(), wrap, width);
-    const int lineHeight = ui::lineHeight(*this, font);
-    int top = centreVertically ? y + (height - lineHeight * static_cast<int>(lines.size())) / 2 : y;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int lineWidth = fonts_.measure(font, lines[i]).width;
-        const int left = alignment == 0 ? x : alignment == 1 ? x + (width - lineWidth) / 2 : x + width - lineWidth;
-        drawText(control, i, font, lines[i], left, top, color);
-        top += lineHeight;
-    }
+    const auto texts = screenTexts(control, x, y, canvas_, fonts_, *this);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        drawText(control, i, texts[i]);
     // Lines a shorter caption no longer has give their textures back.
-    if (auto found = texts_.find(&control); found != texts_.end() && found->second.size() > lines.size()) {
-        for (std::size_t i = lines.size(); i < found->second.size(); ++i)
+    if (auto found = texts_.find(&control); found != texts_.end() && found->second.size() > texts.size()) {
+        for (std::size_t i = texts.size(); i < found->second.size(); ++i)
             SDL_DestroyTexture(found->second[i].texture);
-        found->second.resize(lines.size());
+        found->second.resize(texts.size());
     }
 }
 
@@ -668,7 +660,6 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
     if (auto* label = dynamic_cast<ui::Label*>(&control)) {
         if (!label->transparent())
             fill(label->color(), x, y, w, h);
-        drawCaption(control, x, y, w, h, static_cast<int>(label->alignment()), label->wordWrap(), false);
     } else if (auto* picture = dynamic_cast<ui::Picture*>(&control)) {
         if (const auto& graphic = picture->graphic()) {
             const bool stretched = picture->stretch();
@@ -681,8 +672,6 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
         fill(control.color(), x, y, w, h);
         const int boxX = radio->captionLeft() ? x + w - 13 : x;
         drawRadioGlyph(radio->checked(), boxX, y + h / 2 - radioGlyphSize / 2);
-        const int textX = radio->captionLeft() ? x : x + 17;
-        drawCaption(control, textX, y, w - 17, h, 0, false, true);
     } else if (auto* check = dynamic_cast<ui::CheckBox*>(&control)) {
         fill(control.color(), x, y, w, h);
         const int boxY = y + (h - 13) / 2;
@@ -693,7 +682,6 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
             for (const auto& [dx, dy] : {std::pair{3, 6}, {4, 7}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {9, 4}})
                 fill(ui::colors::black, x + dx, boxY + dy, 1, 2);
         }
-        drawCaption(control, x + 17, y, w - 17, h, 0, false, true);
     } else if (auto* pages = dynamic_cast<ui::PageControl*>(&control)) {
         fill(control.color(), x, y, w, h);
         const auto all = pages->pages();
@@ -702,21 +690,19 @@ void SdlBackend::drawControl(ui::Control& control, int originX, int originY)
             const bool active = all[i] == pages->activePage();
             fill(active ? all[i]->color() : control.color(), x + tab.left, y + tab.top, tab.width, tab.height);
             frame(ui::Color::rgb(128, 128, 128), x + tab.left, y + tab.top, tab.width, tab.height + (active ? 1 : 0));
-            drawText(control, i, all[i]->font(), all[i]->caption(), x + tab.left + 6, y + tab.top + 3, all[i]->font().color);
         }
         frame(ui::Color::rgb(128, 128, 128), x, y + ui::PageControl::tabHeight, w, h - ui::PageControl::tabHeight);
     } else if (dynamic_cast<ui::GroupBox*>(&control)) {
         fill(control.color(), x, y, w, h);
         const int captionHeight = control.caption().empty() ? 0 : ui::lineHeight(*this, control.font());
         frame(ui::Color::rgb(128, 128, 128), x, y + captionHeight / 2, w, h - captionHeight / 2);
-        if (!control.caption().empty()) {
-            // The caption interrupts the frame's top edge.
-            fill(control.color(), x + 6, y, fonts_.measure(control.font(), control.caption()).width + 4, captionHeight);
-            drawText(control, 0, control.font(), control.caption(), x + 8, y, control.font().color);
-        }
+        // The caption interrupts the frame's top edge.
+        const ui::Rect strip = groupBoxCaptionStrip(control, x, y, *this);
+        fill(control.color(), strip.left, strip.top, strip.width, strip.height);
     } else {
         fill(control.color(), x, y, w, h);
     }
+    drawTexts(control, x, y);
 
     for (auto& child : control.children())
         drawControl(*child, x, y);

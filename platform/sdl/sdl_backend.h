@@ -11,6 +11,7 @@
 // messages are also written to standard error.
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/screen_text.h"
 #include "platform/sleep_inhibitor.h"
 #include "platform/system_keys.h"
 #include "ui/backend.h"
@@ -89,22 +90,20 @@ private:
     void takeFocusBack();
     // Fits the canvas to the window's output size; true when the fit changed.
     bool fitCanvas();
-    // A canvas rectangle on the screen: edges are mapped one by one, so rectangles that touch still touch.
-    struct ScreenRect {
-        int x, y, w, h;
-    };
-    ScreenRect toScreen(int x, int y, int width, int height) const;
+    // Fits every auto-sized label again after the texts' scale changed.
+    void refitTexts(ui::Application& app);
+    ScreenRect toScreen(int x, int y, int width, int height) const { return canvas_.toScreen({x, y, width, height}); }
     // A point of the window in canvas units: where the mouse is on the canvas.
-    ui::Point toCanvas(int x, int y) const;
+    ui::Point toCanvas(int x, int y) const { return canvas_.toCanvas(x, y); }
     // A finger on a touch screen, from SDL's event; nothing for touch pads,
     // whose positions are not the screen's (their mouse events stand for them).
     std::optional<ui::InputEvent> touchEvent(const void* sdlFingerEvent) const;
     void drawWindow(ui::Window& window);
     void drawControl(ui::Control& control, int x, int y);
-    // One text of a control (slot: a caption's line, a page control's tab), at the canvas position x, y.
-    void drawText(const ui::Control& owner, std::size_t slot, const ui::Font& font, const std::string& text, int x, int y,
-                  ui::Color color);
-    void drawCaption(ui::Control& control, int x, int y, int width, int height, int alignment, bool wrap, bool centreVertically);
+    // One text of a control (slot: a caption's line, a page control's tab).
+    void drawText(const ui::Control& owner, std::size_t slot, const ScreenText& text);
+    // The texts of a control (screenTexts), drawn over what the control drew.
+    void drawTexts(ui::Control& control, int x, int y);
     void drawPicture(const std::shared_ptr<const Graphic>& graphic, std::size_t frame, int x, int y, int width, int height);
     void fill(ui::Color color, int x, int y, int width, int height);
     void frame(ui::Color color, int x, int y, int width, int height);
@@ -145,10 +144,13 @@ private:
     std::map<std::pair<bool, int>, SDL_Texture*> radioGlyphs_;
     // Canvas rectangles; the first is the damaged rectangle being drawn.
     std::vector<ui::Rect> clipStack_;
-    // The canvas on the screen: one scale both ways, centred.
-    double scale_ = 1.0;
-    double offsetX_ = 0;
-    double offsetY_ = 0;
+    CanvasOnScreen canvas_;
+    // The scale texts are measured for: the canvas's when it fills the screen
+    // (see FontLibrary::measure). Known from the screen's mode before the
+    // first window is laid out; should the window's output differ, the labels
+    // are fitted again before the next frame.
+    double textScale_ = 1.0;
+    bool textScaleChanged_ = false;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     // The next present draws everything (the mode changed, the screen was lost).

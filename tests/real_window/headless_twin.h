@@ -13,15 +13,19 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace tg::checks {
 
 class HeadlessTwin {
 public:
-    // checker names the copy of the store, removed again with the twin.
-    explicit HeadlessTwin(const std::string& checker)
-        : copy_(std::filesystem::temp_directory_path() / (checker + "-" + std::to_string(getpid()) + ".db"))
+    // checker names the copy of the store, removed again with the twin. With
+    // a screen size the twin measures its texts as the real program does on
+    // that screen (HeadlessBackend).
+    explicit HeadlessTwin(const std::string& checker, std::optional<ui::Size> screen = std::nullopt)
+        : backend_(clock_, screen),
+          copy_(std::filesystem::temp_directory_path() / (checker + "-" + std::to_string(getpid()) + ".db"))
     {
         // A copy: this second run must not save over what the real one saves.
         std::filesystem::copy_file(SettingsStore::defaultPath(), copy_, std::filesystem::copy_options::overwrite_existing);
@@ -48,9 +52,11 @@ public:
         return nullptr;
     }
 
+    HeadlessBackend& backend() { return backend_; }
+
 private:
     VirtualClock clock_;
-    HeadlessBackend backend_{clock_};
+    HeadlessBackend backend_;
     RecordingSound sound_;
     std::filesystem::path copy_;
     ui::Application* app_ = nullptr;
