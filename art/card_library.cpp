@@ -41,7 +41,7 @@ std::string zipErrorText(int code)
 // compressed entry may unpack to more than its recorded size before its
 // checksum fails, so the reason is the entry's own error once it has been
 // read through (within a bound), not the state after the first read.
-std::string readEntry(zip_file_t* stream, std::vector<std::uint8_t>& bytes)
+std::string readToEnd(zip_file_t* stream, std::vector<std::uint8_t>& bytes)
 {
     const auto fileError = [stream] { return std::string(zip_error_strerror(zip_file_get_error(stream))); };
     const zip_int64_t read = zip_fread(stream, bytes.data(), bytes.size());
@@ -173,7 +173,7 @@ std::vector<std::uint8_t> CardLibrary::readEntry(const std::string& entry, const
     zip_file_t* stream = zip_fopen(archive_, entry.c_str(), 0);
     if (!stream)
         throw Error(what + " in the card pack " + file_.string() + " cannot be read (" + zip_strerror(archive_) + ")");
-    const std::string damage = readEntry(stream, bytes);
+    const std::string damage = readToEnd(stream, bytes);
     zip_fclose(stream);
     if (!damage.empty())
         throw Error(what + " in the card pack " + file_.string() + " is damaged (" + damage + ")");
