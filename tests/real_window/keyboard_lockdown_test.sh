@@ -49,11 +49,21 @@ end_game() {
   [ "$code" -eq 0 ] || fail "SIG$1 ended the program with exit code $code"
 }
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
+# expect_grab ANSWER WHAT: what another client's keyboard grab gets, within 30 s
+# (the window shows and takes the focus before the game's loop takes its grab,
+# the later the busier the machine; a grab tried meanwhile makes it try again).
+expect_grab() {
+  for _ in $(seq 300); do
+    grab=$("$x11" grab || true)
+    [ "$grab" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 ($grab)"
+}
 
 # --- keyboard Off: the first start's choice ----------------------------------
 start_game
-grab=$("$x11" grab || true)
-[ "$grab" = "already-grabbed" ] || fail "another client could grab the keyboard from the locked game ($grab)"
+expect_grab already-grabbed "another client could grab the keyboard from the locked game"
 "$x11" window Other &
 pids+=($!)
 other=$(timeout 10 xdotool search --sync --name '^Other$' | head -1)
@@ -123,8 +133,7 @@ echo "keyboard On: alt+F4 ended the program with exit code 0 and its settings sa
 # --- kill -9 of a locked game ---------------------------------------------------------
 "$work/install/tgstore" set "$settings" Keyboard dword 1
 start_game
-grab=$("$x11" grab || true)
-[ "$grab" = "already-grabbed" ] || fail "the locked game does not hold the keyboard ($grab)"
+expect_grab already-grabbed "the locked game does not hold the keyboard"
 kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 grab=$("$x11" grab || true)

@@ -5,7 +5,8 @@
 # Xwayland (the game's choice on GNOME): with the keyboard Off, alt+Tab,
 # super, super+h and ctrl+alt+Right leave the game focused and full screen and
 # the Options window shows no warning; with the keyboard On each of them
-# reaches GNOME. Native Wayland (no Xwayland for the game): GNOME's answer to
+# reaches GNOME. Keys are typed once the game says that its lockdown holds
+# (no warning in Options). Native Wayland (no Xwayland for the game): GNOME's answer to
 # the game's shortcuts inhibitor comes from the permission store, keyed by the
 # installed desktop entry: granted, super stays with the game and Options shows
 # no warning until super+Escape gives GNOME its keys back; denied, super opens
@@ -97,6 +98,7 @@ pids+=($!)
 flower_is_up() { [[ "$(gnome_state Flower)" == focused* ]]; }
 wait_for "the other window did not appear" flower_is_up
 wait_for "Xwayland, keyboard Off: the other window took the focus" game_is_locked
+game_holds_keys "Xwayland, keyboard Off"
 # After each combination the Options window is opened and closed: it would
 # warn if the game had lost the focus even for a moment.
 for keys in alt+Tab super super+h ctrl+alt+Right; do
@@ -145,6 +147,7 @@ start_on wayland
 wait_for "native, granted: the game is not focused and full screen" game_is_locked
 # GNOME gives a new native window the keyboard only once it is clicked here.
 type_keys "click 5 5"
+game_holds_keys "native, granted"
 for keys in super alt+Tab; do
   type_keys "$keys"
   sleep 1

@@ -113,6 +113,7 @@ wait_for "the other window did not appear" sh -c 'swaymsg -t get_tree | grep -q 
 # --- keyboard Off ------------------------------------------------------------------
 start_game
 wait_locked "start"
+game_holds_keys "keyboard Off"
 for keys in alt+Tab super+2 super+f super+q; do
   type_keys "$keys"
   sleep 0.5
