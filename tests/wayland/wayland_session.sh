@@ -64,13 +64,24 @@ stop_game() {
 # What the test's compositor shows of the game, for failure messages.
 state_now() { :; }
 
-# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 30 seconds
+# wait_until SECONDS COMMAND...: runs the command until it succeeds, for up to
+# that many seconds of the wall clock (a command that itself waits, such as a
+# question to a busy compositor, counts with its own time).
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 60 seconds
 # (a loaded machine starts the game slowly).
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "$what (now: $(state_now 2>&1))"
+  wait_until 60 "$@" || fail "$what (now: $(state_now 2>&1))"
 }
 
 # warning_shows CHECKER WIDTH HEIGHT: the last frame shows text in the Options
