@@ -80,7 +80,12 @@ gnome_state() {
   read -r -t 10 reply <&"${KEYS[0]}" || fail "the keys process did not answer for the state"
   echo "$reply"
 }
-state_now() { gnome_state; }
+gnome_windows() {
+  local reply
+  echo windows >&"${KEYS[1]}"
+  read -r -t 10 reply <&"${KEYS[0]}" && echo "$reply"
+}
+state_now() { echo "$(gnome_state); windows: $(gnome_windows)"; }
 locked="focused=1 hidden=0 size=${width}x${height} overview=0"
 game_is_locked() { [ "$(gnome_state)" = "$locked" ]; }
 click() {
