@@ -9,10 +9,8 @@
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
 #include <string>
 
 namespace tg {
@@ -127,6 +125,25 @@ struct KeyboardLockdown::Wayland {
     }
 };
 
+namespace {
+
+// The window's X display and window, when SDL drives it through X11.
+bool x11WindowOf(SDL_Window* window, Display*& display, ::Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+// The property that receives the window manager's answer.
+const char* const answerProperty = "_TILEGROVE_MANAGER_ANSWER";
+
+} // namespace
+
 KeyboardLockdown::KeyboardLockdown(SDL_Window* window, WaylandDesktop desktop) : window_(window)
 {
     SDL_SysWMinfo info;
@@ -137,6 +154,9 @@ KeyboardLockdown::KeyboardLockdown(SDL_Window* window, WaylandDesktop desktop) :
     if (info.subsystem == SDL_SYSWM_X11) {
         // An Xwayland client's grab holds only where the compositor honours it: GNOME's does.
         mode_ = !desktop.present ? Mode::X11 : desktop.gnome ? Mode::XwaylandGranted : Mode::XwaylandRefused;
+        // mutter's answers and its WM_STATE on the window reach the lockdown as SDL passes X events on.
+        if (mode_ == Mode::XwaylandGranted)
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
         static const wl_registry_listener listener{&Wayland::global, ignoreGlobalRemoved};
         wayland_ = std::make_unique<Wayland>();
@@ -175,6 +195,7 @@ void KeyboardLockdown::focusGained()
     focused_ = true;
     if (!locked_)
         return;
+    // A compositor that asks the user is asked on each gain, never on a timer: it would ask again and again.
     if (mode_ == Mode::WaylandInhibitor)
         wayland_->request();
     else if (mode_ != Mode::Unsupported)
@@ -191,63 +212,120 @@ void KeyboardLockdown::focusLost()
 
 void KeyboardLockdown::shown()
 {
-    if (mode_ == Mode::XwaylandGranted && !mayGrabSaid_)
-        sayMayGrab();
+    if (mode_ != Mode::XwaylandGranted || managed_)
+        return;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11WindowOf(window_, display, xwindow))
+        return;
+    // mutter keeps the permission on the window it manages: said earlier, it is lost.
+    // WM_STATE is its mark; if it is not there yet, its PropertyNotify comes when it is.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int read = XGetWindowProperty(display, xwindow, XInternAtom(display, "WM_STATE", False), 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    if (read == Success && type != None) {
+        managed_ = true;
+        askMayGrab();
+    }
 }
 
-void KeyboardLockdown::sayMayGrab()
+void KeyboardLockdown::askMayGrab()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11WindowOf(window_, display, xwindow))
         return;
-    Display* display = info.info.x11.display;
-    // mutter lets an Xwayland grab hold the shortcuts back only for a window
-    // that has said it may grab, and only once mutter manages the window.
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = info.info.x11.window;
+    event.xclient.window = xwindow;
     event.xclient.message_type = XInternAtom(display, "_XWAYLAND_MAY_GRAB_KEYBOARD", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    // mutter reads the message on its X connection but judges the grab when
+    // mutter reads the message on its X connection but judges a grab when
     // Xwayland asks over Wayland, which can come first. A question to the
     // window manager's selection is answered only after mutter has read
-    // everything sent before it, the message included.
+    // everything sent before it, the message included; the answer comes as
+    // an event, whenever mutter gets to it.
     const std::string managerSelection = "WM_S" + std::to_string(DefaultScreen(display));
     XConvertSelection(display, XInternAtom(display, managerSelection.c_str(), False), XInternAtom(display, "TIMESTAMP", False),
-                      XInternAtom(display, "_TILEGROVE_MANAGER_ANSWER", False), event.xclient.window, CurrentTime);
+                      XInternAtom(display, answerProperty, False), xwindow, CurrentTime);
     XFlush(display);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    XEvent answer;
-    while (!XCheckTypedWindowEvent(display, event.xclient.window, SelectionNotify, &answer)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left));
+    ++questionsOpen_;
+}
+
+void KeyboardLockdown::windowSystemEvent(const SDL_SysWMmsg& message)
+{
+    if (mode_ != Mode::XwaylandGranted || message.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11WindowOf(window_, display, xwindow))
+        return;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type == PropertyNotify && event.xproperty.window == xwindow &&
+        event.xproperty.atom == XInternAtom(display, "WM_STATE", False)) {
+        if (event.xproperty.state == PropertyDelete) {
+            // mutter let the window go: a window it manages again is a new one, to be told again.
+            managed_ = false;
+            mayGrabRead_ = false;
+            x11Grabbed_ = false;
+        } else {
+            shown();
+        }
+    } else if (event.type == SelectionNotify && event.xselection.requestor == xwindow &&
+               event.xselection.target == XInternAtom(display, "TIMESTAMP", False)) {
+        if (questionsOpen_ > 0)
+            --questionsOpen_;
+        // No owner of the selection, no window manager to have read the message: retry() asks again.
+        if (event.xselection.property == None || !managed_)
+            return;
+        XDeleteProperty(display, xwindow, event.xselection.property);
+        mayGrabRead_ = true;
+        // The grab judged with the permission read is one taken from now on.
+        if (locked_ && focused_)
+            grabX11();
     }
-    mayGrabSaid_ = true;
+}
+
+bool KeyboardLockdown::wantsRetry() const
+{
+    if (mode_ == Mode::XwaylandGranted && managed_ && !mayGrabRead_ && questionsOpen_ == 0)
+        return true;
+    const bool grabbing = mode_ == Mode::X11 || (mode_ == Mode::XwaylandGranted && mayGrabRead_);
+    return grabbing && locked_ && focused_ && !x11Grabbed_;
+}
+
+void KeyboardLockdown::retry()
+{
+    if (mode_ == Mode::XwaylandGranted && managed_ && !mayGrabRead_ && questionsOpen_ == 0)
+        askMayGrab();
+    else if (wantsRetry())
+        grabX11();
 }
 
 void KeyboardLockdown::grabX11()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+    x11Grabbed_ = false;
+    // Under GNOME a grab taken before mutter has read the permission would be judged without it.
+    if (mode_ == Mode::XwaylandGranted && !mayGrabRead_)
         return;
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
-    if (mode_ == Mode::XwaylandGranted) {
-        // Said again, and answered, at each focus gain: mutter must also have
-        // matched the window to its Wayland surface by then. The grab mutter
-        // judges is the one taken after that: SDL's own, taken as the focus
-        // came, is taken again.
-        sayMayGrab();
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11WindowOf(window_, display, xwindow))
+        return;
+    // SDL's own grab, taken as the focus came, may have been judged before
+    // the permission was read: let go, so that the grab mutter judges now is
+    // a new one. The same grab SDL takes, asked here because SDL does not say
+    // whether the server gave it.
+    if (mode_ == Mode::XwaylandGranted)
         XUngrabKeyboard(display, CurrentTime);
-    }
-    // The same grab SDL takes; asked again here because SDL does not say whether the server gave it.
     x11Grabbed_ = XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     XFlush(display);
 }

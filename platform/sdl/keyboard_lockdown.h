@@ -1,8 +1,11 @@
 #pragma once
 // The keyboard lockdown on the desktop the game runs on, and whether it holds.
 // On X11 it is the window's keyboard grab. Under GNOME the game stays an
-// Xwayland client: its grab holds there once the window has told mutter that
-// it may grab (_XWAYLAND_MAY_GRAB_KEYBOARD). Another Wayland compositor gets
+// Xwayland client: its grab holds there when mutter has read that the window
+// may grab (_XWAYLAND_MAY_GRAB_KEYBOARD) before it judges the grab, which it
+// does once, as Xwayland asks for it. The program takes its grab only after
+// mutter has answered a question sent after that message, and counts the
+// lockdown in force only then. Another Wayland compositor gets
 // SDL's own Wayland driver, and the lockdown is a keyboard-shortcuts inhibitor
 // on the game's surface, made here rather than by SDL, since only the
 // inhibitor's own events say whether the compositor granted it.
@@ -11,6 +14,7 @@
 #include <memory>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace tg {
 
@@ -40,10 +44,18 @@ public:
     // The window's focus changed: a grab or inhibitor is asked for again on
     // each gain; a loss while locked is remembered for the parent.
     void focusGained();
-    // The window is on the screen: under GNOME it says now that it may grab,
-    // well before its grab, which mutter would otherwise judge first.
-    void shown();
     void focusLost();
+    // The window is mapped: under GNOME it says it may grab as soon as mutter
+    // manages it, whether or not the keyboard is locked yet.
+    void shown();
+    // An event of the window system, passed on by SDL: under GNOME, mutter's
+    // answer and the window manager's mark on the window come this way.
+    void windowSystemEvent(const SDL_SysWMmsg& message);
+    // Something asked for does not hold and no event will say when it might
+    // (another client holds the keyboard, nobody answered for the window
+    // manager): retry() asks again, at the pace of the window's loop.
+    bool wantsRetry() const;
+    void retry();
     KeyLockdown state();
     void reported();
 
@@ -52,15 +64,23 @@ public:
 private:
     enum class Mode { X11, XwaylandGranted, XwaylandRefused, WaylandInhibitor, Unsupported };
     void grabX11();
-    void sayMayGrab();
+    void askMayGrab();
 
     SDL_Window* window_;
     Mode mode_ = Mode::Unsupported;
     bool locked_ = false;
     bool focused_ = false;
     bool focusLost_ = false;
+    // The X server gave the grab taken last, after mutter had read the permission under GNOME.
     bool x11Grabbed_ = false;
-    bool mayGrabSaid_ = false;
+    // GNOME: mutter manages the window (it has put its WM_STATE on it).
+    bool managed_ = false;
+    // GNOME: questions to the window manager sent and not yet answered.
+    int questionsOpen_ = 0;
+    // GNOME: mutter answered a question sent after the permission, so it had
+    // read the permission, for the window it manages now, before any grab
+    // taken since; such a grab holds its shortcuts back.
+    bool mayGrabRead_ = false;
     std::unique_ptr<Wayland> wayland_;
 };
 

@@ -137,16 +137,27 @@ std::optional<ui::InputEvent> SdlBackend::waitEvent(std::optional<std::uint64_t>
     for (;;) {
         if (wakePending_.exchange(false))
             return ui::InputEvent{.kind = ui::InputEvent::Kind::Wake};
+        // The lockdown asks again at its own pace while what it asked for does not hold.
+        const std::uint64_t now = clock_.monotonicMs();
+        if (lockdownRetryAtMs_ && now >= *lockdownRetryAtMs_) {
+            lockdownRetryAtMs_.reset();
+            lockdown_->retry();
+        }
+        if (!lockdown_->wantsRetry())
+            lockdownRetryAtMs_.reset();
+        else if (!lockdownRetryAtMs_)
+            lockdownRetryAtMs_ = now + lockdownRetryMs;
+        std::optional<std::uint64_t> wakeAtMs = deadlineMs;
+        if (lockdownRetryAtMs_ && (!wakeAtMs || *lockdownRetryAtMs_ < *wakeAtMs))
+            wakeAtMs = lockdownRetryAtMs_;
         SDL_Event event;
         int got = 0;
-        if (!deadlineMs) {
+        if (!wakeAtMs) {
             got = SDL_WaitEvent(&event);
+        } else if (now >= *wakeAtMs) {
+            got = SDL_PollEvent(&event);
         } else {
-            const std::uint64_t now = clock_.monotonicMs();
-            if (now >= *deadlineMs)
-                got = SDL_PollEvent(&event);
-            else
-                got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*deadlineMs - now, 60'000)));
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*wakeAtMs - now, 60'000)));
         }
         if (got) {
             if (auto translated = translate(&event))
@@ -203,9 +214,6 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
                 return std::nullopt;
             minimizeRequested_ = true;
             return message(ui::MessageKind::Minimize);
-        case SDL_WINDOWEVENT_SHOWN:
-            lockdown_->shown();
-            return std::nullopt;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             lockdown_->focusGained();
             return std::nullopt;
@@ -221,6 +229,9 @@ std::optional<ui::InputEvent> SdlBackend::translate(const void* raw)
         default:
             return std::nullopt;
         }
+    case SDL_SYSWMEVENT:
+        lockdown_->windowSystemEvent(*event.syswm.msg);
+        return std::nullopt;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         return ui::InputEvent{.kind = ui::InputEvent::Kind::Expose};
@@ -304,6 +315,9 @@ void SdlBackend::present(ui::Application& app)
     if (!shown_) {
         SDL_ShowWindow(window_);
         shown_ = true;
+        // Mapped now (SDL waits for it): the lockdown's permission goes out
+        // before the first frame is drawn, and the answer comes meanwhile.
+        lockdown_->shown();
     }
     const bool fitChanged = fitCanvas();
     if (std::exchange(textScaleChanged_, false))

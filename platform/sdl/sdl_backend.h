@@ -164,6 +164,10 @@ private:
     std::uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakePending_ = false;
     std::unique_ptr<KeyboardLockdown> lockdown_;
+    // When the lockdown asks again for what does not hold yet: no event says
+    // when another client lets the keyboard go.
+    static constexpr std::uint64_t lockdownRetryMs = 250;
+    std::optional<std::uint64_t> lockdownRetryAtMs_;
     // A minimise the desktop made, asked of the active window; undone unless
     // the window's standard handling minimises it in turn.
     bool minimizeRequested_ = false;

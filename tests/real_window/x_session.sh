@@ -18,12 +18,14 @@ start_x_session() {
   done
   Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   export DISPLAY=$display
   screen_size="${1}x${2}"
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  sleep 1
+  # openbox manages the screen once it has named its check window on the root
+  # (slowly on a busy machine); a game mapped before then gets no full screen.
+  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 }
 
 # store_after_first_start NAME=VALUE...: a first start of the installed program

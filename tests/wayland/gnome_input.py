@@ -3,7 +3,7 @@
 Keys and clicks go through mutter's remote-desktop interface, so GNOME's own
 shortcuts see them (xdotool into Xwayland would not reach them). One session
 serves the whole test; its first key is lost while the virtual keyboard
-appears, so a harmless right shift goes first. Reads from standard input, one
+appears, so a harmless right shift goes first, and a move of the pointer. Reads from standard input, one
 a line: a combination ("alt+Tab"), "click X Y", "state [TITLE]" (the
 window's, by default the game's: "focused=F hidden=H size=WxH overview=O",
 read through org.gnome.Shell.Introspect, which answers callers owning a
@@ -74,6 +74,9 @@ def windows():
 
 
 press([CODES["shift_r"]])
+# The virtual pointer, too, appears with its first event, which may be lost:
+# a move into the bottom right corner, where the pointer goes before each click.
+session.NotifyPointerMotionRelative(dbus.Double(100000), dbus.Double(100000))
 time.sleep(0.3)
 for line in sys.stdin:
     words = line.split()

@@ -5,7 +5,8 @@
 # Xwayland (the game's choice on GNOME): with the keyboard Off, alt+Tab,
 # super, super+h and ctrl+alt+Right leave the game focused and full screen and
 # the Options window shows no warning; with the keyboard On each of them
-# reaches GNOME. Native Wayland (no Xwayland for the game): GNOME's answer to
+# reaches GNOME. Keys are typed once the game says that its lockdown holds
+# (no warning in Options). Native Wayland (no Xwayland for the game): GNOME's answer to
 # the game's shortcuts inhibitor comes from the permission store, keyed by the
 # installed desktop entry: granted, super stays with the game and Options shows
 # no warning until super+Escape gives GNOME its keys back; denied, super opens
@@ -41,10 +42,27 @@ export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/sysbus
 pids+=($!)
 wait_for "the mock logind did not start" dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
   org.freedesktop.DBus.GetNameOwner string:org.freedesktop.login1
-gnome-shell --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display tg-wayland-test >"$work/shell.log" 2>&1 &
-pids+=($!)
-wait_for "gnome-shell did not start" dbus-send --session --print-reply --dest=org.gnome.Shell /org/gnome/Shell \
-  org.freedesktop.DBus.Properties.Get string:org.gnome.Shell string:OverviewActive
+shell_answers() {
+  dbus-send --session --print-reply --reply-timeout=5000 --dest=org.gnome.Shell /org/gnome/Shell \
+    org.freedesktop.DBus.Properties.Get string:org.gnome.Shell string:OverviewActive
+}
+# gnome-shell 43 can hang for good as it starts on a busy machine: it spawns
+# ibus-daemon with JavaScript run in the forked child, which deadlocks when
+# another of its threads held a lock at the fork, and the shell waits for that
+# child. One that has not answered within a minute is killed, with its
+# children, and started again.
+for attempt in 1 2 3; do
+  rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
+  gnome-shell --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display tg-wayland-test >"$work/shell.log" 2>&1 &
+  shell_pid=$!
+  pids+=("$shell_pid")
+  wait_until 60 shell_answers && break
+  [ "$attempt" -lt 3 ] || fail "gnome-shell did not start"
+  echo "gnome-shell did not answer within a minute; started again"
+  children=$(ps -o pid= --ppid "$shell_pid" || true)
+  kill -KILL "$shell_pid" $children 2>/dev/null || true
+  wait "$shell_pid" 2>/dev/null || true
+done
 wait_for "gnome-shell's Xwayland did not start" compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*"
 export WAYLAND_DISPLAY=tg-wayland-test
 x_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log" | head -1)
@@ -62,7 +80,12 @@ gnome_state() {
   read -r -t 10 reply <&"${KEYS[0]}" || fail "the keys process did not answer for the state"
   echo "$reply"
 }
-state_now() { gnome_state; }
+gnome_windows() {
+  local reply
+  echo windows >&"${KEYS[1]}"
+  read -r -t 10 reply <&"${KEYS[0]}" && echo "$reply"
+}
+state_now() { echo "$(gnome_state); windows: $(gnome_windows)"; }
 locked="focused=1 hidden=0 size=${width}x${height} overview=0"
 game_is_locked() { [ "$(gnome_state)" = "$locked" ]; }
 click() {
@@ -97,6 +120,7 @@ pids+=($!)
 flower_is_up() { [[ "$(gnome_state Flower)" == focused* ]]; }
 wait_for "the other window did not appear" flower_is_up
 wait_for "Xwayland, keyboard Off: the other window took the focus" game_is_locked
+game_holds_keys "Xwayland, keyboard Off"
 # After each combination the Options window is opened and closed: it would
 # warn if the game had lost the focus even for a moment.
 for keys in alt+Tab super super+h ctrl+alt+Right; do
@@ -145,6 +169,7 @@ start_on wayland
 wait_for "native, granted: the game is not focused and full screen" game_is_locked
 # GNOME gives a new native window the keyboard only once it is clicked here.
 type_keys "click 5 5"
+game_holds_keys "native, granted"
 for keys in super alt+Tab; do
   type_keys "$keys"
   sleep 1

@@ -113,6 +113,7 @@ wait_for "the other window did not appear" sh -c 'swaymsg -t get_tree | grep -q 
 # --- keyboard Off ------------------------------------------------------------------
 start_game
 wait_locked "start"
+game_holds_keys "keyboard Off"
 for keys in alt+Tab super+2 super+f super+q; do
   type_keys "$keys"
   sleep 0.5
@@ -149,8 +150,8 @@ echo "keyboard On: super+f left full screen"
 swaymsg '[app_id="tilegrove"] fullscreen enable' >/dev/null
 wait_locked "full screen again"
 type_keys super+q
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$program_pid" 2>/dev/null && fail "keyboard On: the kill binding did not end the game"
+game_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for "keyboard On: the kill binding did not end the game" game_ended
 code=0
 wait "$program_pid" || code=$?
 [ "$code" -eq 0 ] || fail "keyboard On: the kill binding ended the game with exit code $code"

@@ -1,6 +1,15 @@
 # Sourced by the Wayland lockdown tests: a temporary work folder, the game
 # installed there, a compositor run headless with its own runtime folder and
 # buses, and everything started from here killed and removed on exit.
+
+# Each test runs in a mount namespace of its own with an empty /tmp: the
+# compositor's Xwayland finds /tmp/.X11-unix and its display numbers as on a
+# fresh machine, whatever other X servers on this machine left there (a
+# socket folder that is not world-writable stops mutter's Xwayland).
+if [ -z "${TG_PRIVATE_TMP:-}" ]; then
+  exec unshare --mount --propagation private env TG_PRIVATE_TMP=1 \
+    "$BASH" -c 'mount -t tmpfs -o mode=1777 tg-test-tmp /tmp && install -d -m 1777 /tmp/.X11-unix && exec "$BASH" "$0" "$@"' "$0" "$@"
+fi
 work=$(mktemp -d)
 chmod 755 "$work"
 pids=()
@@ -55,13 +64,24 @@ stop_game() {
 # What the test's compositor shows of the game, for failure messages.
 state_now() { :; }
 
-# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 30 seconds
+# wait_until SECONDS COMMAND...: runs the command until it succeeds, for up to
+# that many seconds of the wall clock (a command that itself waits, such as a
+# question to a busy compositor, counts with its own time).
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# wait_for DESCRIPTION COMMAND...: runs the command until it succeeds, for up to 60 seconds
 # (a loaded machine starts the game slowly).
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "$what (now: $(state_now 2>&1))"
+  wait_until 60 "$@" || fail "$what (now: $(state_now 2>&1))"
 }
 
 # warning_shows CHECKER WIDTH HEIGHT: the last frame shows text in the Options
@@ -71,6 +91,22 @@ warning_shows() {
 }
 warning_absent() {
   ! "$1" --colour TForm2.lblLockdownWarning 0 0 0 "$work/shot.bmp" "$2" "$3"
+}
+
+# game_holds_keys WHAT: waits until the game says that its lockdown holds: its
+# Options window (the test's click and expect_options) shows no warning; it
+# reads the lockdown again every second while it shows. The compositor shows
+# and focuses the window before the game has taken its grab or inhibitor, the
+# more so on a busy machine, and keys typed before then rightly reach the
+# desktop. A first visit to Options tells the parent of a focus lost meanwhile.
+game_holds_keys() {
+  click imgOptions
+  expect_options
+  click TForm2.imgBack
+  click imgOptions
+  expect_options
+  wait_for "$1: the game does not say that its lockdown holds" warning_absent "$checker" "$width" "$height"
+  click TForm2.imgBack
 }
 
 # The keys process: one line per combination, "ok" back after each.
