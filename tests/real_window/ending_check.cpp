@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    tg::checks::HeadlessTwin twin("ending-check");
+    tg::checks::HeadlessTwin twin("ending-check", tg::ui::Size{screenWidth, screenHeight});
     tg::ui::Application* app = twin.app();
     if (!app)
         return 1;

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    tg::checks::HeadlessTwin twin("hover-check");
+    tg::checks::HeadlessTwin twin("hover-check", tg::ui::Size{screenWidth, screenHeight});
     tg::ui::Application* app = twin.app();
     if (!app)
         return 1;

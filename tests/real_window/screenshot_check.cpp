@@ -75,7 +75,8 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    tg::checks::HeadlessTwin twin("screenshot-check");
+    // Measured for the same screen, so its labels are as wide as the real ones.
+    tg::checks::HeadlessTwin twin("screenshot-check", tg::ui::Size{screenWidth, screenHeight});
     tg::ui::Application* app = twin.app();
     if (!app)
         return 1;

@@ -23,9 +23,9 @@ start_x_session() {
   screen_size="${1}x${2}"
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  # openbox manages the screen once it has named its check window on the root
+  # openbox manages the screen once it has listed what it supports on the root
   # (slowly on a busy machine); a game mapped before then gets no full screen.
-  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  for _ in $(seq 300); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && break; sleep 0.1; done
 }
 
 # store_after_first_start NAME=VALUE...: a first start of the installed program
