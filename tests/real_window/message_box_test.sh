@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A message box in the real window, and the session ending while it shows: the
 # installed program starts with no settings at all (its first start writes
-# them), a parent browses to a card set whose pack is missing, the message box
+# them), a parent browses to a card set whose pack is damaged, the message box
 # shows inside the game's window, and SIGTERM ends the program within a second
 # with exit code 0 and its settings saved.
 # Usage: message_box_test.sh BUILD_DIR SCREENSHOT_CHECK
@@ -16,7 +16,8 @@ height=768
 start_x_session "$width" "$height"
 
 cmake --install "$build" --prefix "$work/install" >"$work/install.log"
-rm "$work/install/Bin/Set2.zip"
+# Damaged, not deleted: a missing file stops the start as an incomplete installation.
+printf 'not a card pack\n' >"$work/install/Bin/Set2.zip"
 export XDG_CONFIG_HOME=$work/config
 export TILEGROVE_SCREENSHOT=$work/shot.bmp
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &
@@ -31,7 +32,7 @@ click Shape62
 click imgSetUp
 for _ in $(seq 100); do grep -q 'Set2.zip' "$work/program.log" && break; sleep 0.1; done
 if ! grep -q 'Set2.zip' "$work/program.log"; then
-  echo "FAIL: no message about the missing pack"; cat "$work/program.log"; exit 1
+  echo "FAIL: no message about the damaged pack"; cat "$work/program.log"; exit 1
 fi
 sleep 0.5
 if [ -n "${TILEGROVE_KEEP_SCREENSHOT:-}" ]; then cp "$TILEGROVE_SCREENSHOT" "$TILEGROVE_KEEP_SCREENSHOT"; fi

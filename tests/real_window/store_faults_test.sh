@@ -52,7 +52,10 @@ PY
 }
 
 # 1. A failed start.
-mv "$work/install/Bin/BG.zip" "$work/BG.zip"
+# Damaged, not deleted: a missing file stops the start before the window,
+# as an incomplete installation.
+cp "$work/install/Bin/BG.zip" "$work/BG.zip"
+printf 'not a card pack\n' >"$work/install/Bin/BG.zip"
 TILEGROVE_SCREENSHOT=$work/failed.bmp "$work/install/tilegrove" >"$work/failed.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
