@@ -26,7 +26,11 @@ timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
 for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
 click imgGameOptions
-sleep 0.5
+# The appearance panel shows in its colour before its swatches can be clicked.
+for _ in $(seq 300); do
+  "$checker" --colour pnlChange 0 173 183 "$TILEGROVE_SCREENSHOT" "$width" "$height" >/dev/null 2>&1 && break
+  sleep 0.1
+done
 # A colour picked before the message box: saved at the end, it shows the shutdown ran.
 click Shape62
 click imgSetUp
