@@ -35,31 +35,10 @@ export HOME=$work/home
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY SDL_VIDEODRIVER
-dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork --print-pid >"$work/session-bus.pid"
-pids+=("$(cat "$work/session-bus.pid")")
-dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/sysbus" --fork --print-pid \
-  >"$work/system-bus.pid"
-pids+=("$(cat "$work/system-bus.pid")")
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/sysbus
-/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
-pids+=($!)
-wait_for "the mock logind did not start" dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.GetNameOwner string:org.freedesktop.login1
-pipewire >"$work/pipewire.log" 2>&1 &
-pids+=($!)
-wait_for "pipewire did not start" test -S "$XDG_RUNTIME_DIR/pipewire-0"
-gnome-shell --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display tg-touch-bench >"$work/shell.log" 2>&1 &
-pids+=($!)
-wait_for "gnome-shell did not start" dbus-send --session --print-reply --dest=org.gnome.Shell /org/gnome/Shell \
-  org.freedesktop.DBus.Properties.Get string:org.gnome.Shell string:OverviewActive
-wait_for "gnome-shell's Xwayland did not start" compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*"
+start_gnome_session "$width" "$height" tg-touch-bench pipewire
 dbus-send --session --print-reply --dest=org.gnome.Shell /org/gnome/Shell org.freedesktop.DBus.Properties.Set \
   string:org.gnome.Shell string:OverviewActive variant:boolean:false >/dev/null
-export DISPLAY
-DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log" | head -1)
-XAUTHORITY=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -1)
-export XAUTHORITY
+export DISPLAY=$x_display XAUTHORITY=$x_authority
 
 # A first start writes the settings; endings and the Hall of Fame stay out of the measurement.
 start_game

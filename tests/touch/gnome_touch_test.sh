@@ -43,29 +43,7 @@ mkdir -p "$HOME" "$XDG_DATA_HOME"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY SDL_VIDEODRIVER
 
 # --- buses, logind, pipewire, gnome-shell ---------------------------------------------
-dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork --print-pid >"$work/session-bus.pid"
-pids+=("$(cat "$work/session-bus.pid")")
-dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/sysbus" --fork --print-pid \
-  >"$work/system-bus.pid"
-pids+=("$(cat "$work/system-bus.pid")")
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/sysbus
-/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
-pids+=($!)
-wait_for "the mock logind did not start" dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.GetNameOwner string:org.freedesktop.login1
-pipewire >"$work/pipewire.log" 2>&1 &
-pids+=($!)
-wait_for "pipewire did not start" test -S "$XDG_RUNTIME_DIR/pipewire-0"
-gnome-shell --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display tg-touch-test >"$work/shell.log" 2>&1 &
-pids+=($!)
-wait_for "gnome-shell did not start" dbus-send --session --print-reply --dest=org.gnome.Shell /org/gnome/Shell \
-  org.freedesktop.DBus.Properties.Get string:org.gnome.Shell string:OverviewActive
-wait_for "gnome-shell's Xwayland did not start" compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*"
-export WAYLAND_DISPLAY=tg-touch-test
-x_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log" | head -1)
-[ -n "$x_display" ] || fail "gnome-shell did not say which X display its Xwayland is"
-x_authority=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -1)
+start_gnome_session "$width" "$height" tg-touch-test pipewire
 
 # GNOME's answer to the native game's shortcuts inhibitor, so no dialog covers the board.
 /usr/bin/python3 -c '

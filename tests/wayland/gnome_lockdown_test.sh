@@ -31,43 +31,7 @@ mkdir -p "$HOME" "$XDG_DATA_HOME"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY SDL_VIDEODRIVER
 
 # --- buses, logind, gnome-shell ----------------------------------------------------
-dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork --print-pid >"$work/session-bus.pid"
-pids+=("$(cat "$work/session-bus.pid")")
-dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/sysbus" --fork --print-pid \
-  >"$work/system-bus.pid"
-pids+=("$(cat "$work/system-bus.pid")")
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/sysbus
-/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
-pids+=($!)
-wait_for "the mock logind did not start" dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.GetNameOwner string:org.freedesktop.login1
-shell_answers() {
-  dbus-send --session --print-reply --reply-timeout=5000 --dest=org.gnome.Shell /org/gnome/Shell \
-    org.freedesktop.DBus.Properties.Get string:org.gnome.Shell string:OverviewActive
-}
-# gnome-shell 43 can hang for good as it starts on a busy machine: it spawns
-# ibus-daemon with JavaScript run in the forked child, which deadlocks when
-# another of its threads held a lock at the fork, and the shell waits for that
-# child. One that has not answered within a minute is killed, with its
-# children, and started again.
-for attempt in 1 2 3; do
-  rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
-  gnome-shell --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display tg-wayland-test >"$work/shell.log" 2>&1 &
-  shell_pid=$!
-  pids+=("$shell_pid")
-  wait_until 60 shell_answers && break
-  [ "$attempt" -lt 3 ] || fail "gnome-shell did not start"
-  echo "gnome-shell did not answer within a minute; started again"
-  children=$(ps -o pid= --ppid "$shell_pid" || true)
-  kill -KILL "$shell_pid" $children 2>/dev/null || true
-  wait "$shell_pid" 2>/dev/null || true
-done
-wait_for "gnome-shell's Xwayland did not start" compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*"
-export WAYLAND_DISPLAY=tg-wayland-test
-x_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log" | head -1)
-[ -n "$x_display" ] || fail "gnome-shell did not say which X display its Xwayland is"
-x_authority=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -1)
+start_gnome_session "$width" "$height" tg-wayland-test
 
 start_keys /usr/bin/python3 "$here/gnome_input.py" "$width" "$height"
 # The shell starts in its overview, as after a login.
