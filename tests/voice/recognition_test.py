@@ -133,7 +133,7 @@ def main():
             ogg = os.path.join(folder, f"{face_id}.ogg")
             with open(ogg, "wb") as f:
                 f.write(data)
-            decoded = subprocess.run(["sox", ogg, "-r", str(RATE), "-b", "16", "-c", "1", "-t", "raw",
+            decoded = subprocess.run(["sox", "-R", ogg, "-r", str(RATE), "-b", "16", "-c", "1", "-t", "raw",
                                       "-e", "signed-integer", "-"], check=True, capture_output=True).stdout
             samples = array.array("h", decoded)
             for condition, colour in CONDITIONS.items():

@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
             const std::string name = std::to_string(i) + ".wav";
             const fs::path trimmed = work / ("trimmed-" + name);
             // Thresholds of 0.1 % keep the quiet sounds at a word's edges (f, s, th, a final t or k).
-            run("sox " + shellQuoted(raw / name) + " -b 16 " + shellQuoted(trimmed) +
+            // -R seeds sox's dither with a fixed number: the same recordings at every build.
+            run("sox -R " + shellQuoted(raw / name) + " -b 16 " + shellQuoted(trimmed) +
                     " gain -6 remix - rate 16k silence 1 0.02 0.1% reverse silence 1 0.02 0.1% reverse",
                 "sox (trimming \"" + recordings[i].text + "\")");
             std::vector<double> samples = readWave(trimmed);
