@@ -25,7 +25,10 @@ start_x_session() {
   pids+=($!)
   # openbox manages the screen once it has listed what it supports on the root
   # (slowly on a busy machine); a game mapped before then gets no full screen.
-  for _ in $(seq 300); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && break; sleep 0.1; done
+  for _ in $(seq 600); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && return 0; sleep 0.1; done
+  echo "FAIL: openbox did not take the screen within a minute"
+  cat "$work/openbox.log"
+  exit 1
 }
 
 # store_after_first_start NAME=VALUE...: a first start of the installed program
@@ -52,7 +55,8 @@ start_game() {
   "$work/install/tilegrove" >"$1" 2>&1 &
   program_pid=$!
   window=$(timeout 15 xdotool search --sync --name '^Tilegrove$' | head -n 1)
-  for _ in $(seq 50); do
+  # Bounded, not timed: a loaded machine may take a while to make it full screen.
+  for _ in $(seq 600); do
     geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
     [ "$geometry" = "$screen_size" ] && break
     sleep 0.1
