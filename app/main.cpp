@@ -7,9 +7,13 @@
 #include "platform/photo_folder.h"
 #include "platform/sdl/mixer_sound.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/session_end.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "platform/system.h"
 #include "settings/build_info.h"
+#include "ui/application.h"
+#include "platform/utf8_path.h"
 
 #include <SDL.h>
 
@@ -18,7 +22,6 @@
 #include <iostream>
 #include <memory>
 #include <span>
-#include <unistd.h>
 
 namespace {
 
@@ -26,7 +29,7 @@ namespace {
 std::filesystem::path programFolder()
 {
     const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
-    return base ? std::filesystem::path(base.get()) : std::filesystem::current_path();
+    return base ? tg::pathFromUtf8(base.get()) : std::filesystem::current_path();
 }
 
 // The exit code of a start that found the game already running on the same settings.
@@ -57,12 +60,21 @@ int main(int argc, char** argv)
         tg::ProgramServices services{backend, clock, store, sound, installFolder};
         services.systemKeys = std::make_shared<tg::SdlSystemKeys>(backend);
         services.picturesFolder = tg::myPicturesFolder();
+        tg::SessionEndWatch sessionEnd;
+        services.started = [&sessionEnd](tg::ui::Application& app) {
+            sessionEnd.endWith([&app] { app.dispatch(tg::ui::InputEvent{.kind = tg::ui::InputEvent::Kind::Quit}); });
+        };
+        // The application ends with runProgram: a session's end after it has nothing left to save.
+        struct Forget {
+            tg::SessionEndWatch& watch;
+            ~Forget() { watch.endWith(nullptr); }
+        } forget{sessionEnd};
         return tg::runProgram(services);
     } catch (const std::exception& error) {
         // No window can be drawn: the message goes to standard error. Started
         // from a desktop menu nobody reads that, so SDL's own box is the last resort.
         std::cerr << "Tilegrove: " << error.what() << std::endl;
-        if (!isatty(STDERR_FILENO))
+        if (!tg::standardErrorIsTerminal())
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tilegrove", error.what(), nullptr);
         return tg::exitStartFailed;
     }

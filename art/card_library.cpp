@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/image_codecs.h"
+#include "platform/utf8_path.h"
 
 #include <zip.h>
 
@@ -225,7 +226,7 @@ std::filesystem::path libraryPath(const std::string& installPath, const std::str
 {
     // An empty installation folder puts the packs at the root, as the path is built by joining texts.
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
-    return std::filesystem::path(installPath + separator + "Bin" + separator + fileName);
+    return pathFromUtf8(installPath + separator + "Bin" + separator + fileName);
 }
 
 } // namespace tg

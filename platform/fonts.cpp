@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 
 #include "platform/error.h"
+#include "platform/system.h"
 
 #include <SDL_ttf.h>
 
@@ -36,12 +37,7 @@ FontLibrary::~FontLibrary()
 std::filesystem::path FontLibrary::fileFor(bool bold)
 {
     const char* file = bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf";
-    std::array<std::filesystem::path, 4> folders{
-        "/usr/share/fonts/truetype/liberation",
-        "/usr/share/fonts/truetype/liberation2",
-        "/usr/local/share/fonts",
-        "/Library/Fonts",
-    };
+    const std::vector<std::filesystem::path> folders = fontFolders();
     if (const char* dir = std::getenv("TILEGROVE_FONT_DIR"))
         if (std::filesystem::exists(std::filesystem::path(dir) / file))
             return std::filesystem::path(dir) / file;

@@ -1,6 +1,7 @@
 #include "platform/photo_folder.h"
 
 #include "platform/error.h"
+#include "platform/system.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,12 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <mutex>
 #include <optional>
-#include <pwd.h>
 #include <thread>
-#include <unistd.h>
 
 namespace tg {
 
@@ -442,7 +440,7 @@ std::shared_ptr<const PhotoFolder> readPhotoFolder(const std::filesystem::path& 
     }
     // The decoded photos were freed, but the decoders' heaps keep their pages
     // until told: the program goes back to its size before the reading.
-    malloc_trim(0);
+    returnFreedMemory();
     if (stop.stop_requested())
         return nullptr;
 
@@ -460,70 +458,6 @@ std::shared_ptr<const PhotoFolder> readPhotoFolder(const std::filesystem::path& 
             ++result->notPictures;
     }
     return result;
-}
-
-std::filesystem::path xdgPicturesDirectory(std::string_view userDirs, const std::filesystem::path& home)
-{
-    // Lines of the form XDG_PICTURES_DIR="$HOME/yyy" or XDG_PICTURES_DIR="/yyy",
-    // yyy shell-escaped; the last one counts. Anything else is not read.
-    std::optional<std::filesystem::path> found;
-    std::size_t start = 0;
-    while (start <= userDirs.size()) {
-        const std::size_t end = std::min(userDirs.find('\n', start), userDirs.size());
-        std::string_view line = userDirs.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        constexpr std::string_view key = "XDG_PICTURES_DIR";
-        if (!line.starts_with(key))
-            continue;
-        line.remove_prefix(key.size());
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        if (!line.starts_with("=\""))
-            continue;
-        line.remove_prefix(2);
-        std::string value;
-        bool closed = false;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) {
-                value += line[++i];
-            } else if (line[i] == '"') {
-                closed = true;
-                break;
-            } else {
-                value += line[i];
-            }
-        }
-        if (!closed)
-            continue;
-        constexpr std::string_view homeVariable = "$HOME";
-        if (value.starts_with(homeVariable) && (value.size() == homeVariable.size() || value[homeVariable.size()] == '/')) {
-            const std::string rest = value.substr(homeVariable.size());
-            found = rest.size() <= 1 ? home : home / rest.substr(1);
-        } else if (value.starts_with('/')) {
-            found = std::filesystem::path(value);
-        }
-    }
-    return found ? *found : home / "Pictures";
-}
-
-std::filesystem::path myPicturesFolder()
-{
-    std::filesystem::path home;
-    if (const char* variable = std::getenv("HOME"); variable && *variable) {
-        home = variable;
-    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    std::filesystem::path config = home / ".config";
-    if (const char* variable = std::getenv("XDG_CONFIG_HOME"); variable && *variable == '/')
-        config = variable;
-    std::string userDirs;
-    std::ifstream in(config / "user-dirs.dirs");
-    if (in)
-        userDirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return xdgPicturesDirectory(userDirs, home) / "Tilegrove";
 }
 
 } // namespace tg

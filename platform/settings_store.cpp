@@ -432,18 +432,6 @@ void SettingsStore::checkReadable()
     sqlite3_close_v2(db);
 }
 
-std::filesystem::path SettingsStore::defaultPath()
-{
-    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "tilegrove" / "settings.db";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        throw Error("Cannot find where to keep the settings: neither XDG_CONFIG_HOME nor HOME is set");
-    return fs::path(home) / ".config" / "tilegrove" / "settings.db";
-}
-
 RegistryKey::RegistryKey(SettingsStore& store, const std::string& path, bool create) : store_(store)
 {
     const std::vector<std::string> parts = splitKeyPath(path);

@@ -30,8 +30,8 @@ public:
     virtual std::unique_ptr<OpenerWatch> openDocument(const std::filesystem::path& file, Answer answer) = 0;
 };
 
-// The desktop's own opener: xdg-open on Linux and the BSDs, open on macOS,
-// the shell's "open" verb on Windows. Its answer is its exit status.
+// The desktop's own opener: xdg-open on Linux, whose answer is its exit
+// status; the shell's "open" verb on Windows, which answers at once.
 class DesktopShell : public Shell {
 public:
     std::unique_ptr<OpenerWatch> openDocument(const std::filesystem::path& file, Answer answer) override;

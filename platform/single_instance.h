@@ -3,12 +3,14 @@
 // would both write it when they end, each over the other's results, so a
 // second start asks the running copy to come to the front and ends instead.
 //
-// The lock is an flock on a file named after the store's absolute path, in
-// $XDG_RUNTIME_DIR or else in the store's folder: copies with other stores never
-// meet, and the kernel drops the lock when its holder dies, however it dies.
-// Beside it lies a named pipe the running copy reads: a second copy writes a
-// byte to it to ask for the window. No signals, so a stale process id can
-// never reach an unrelated process.
+// The lock is named after the store's absolute path, so copies with other
+// stores never meet, and the system drops it when its holder dies, however it
+// dies. On Linux it is an flock on a file in $XDG_RUNTIME_DIR or else in the
+// store's folder, and beside it lies a named pipe the running copy reads: a
+// second copy writes a byte to it to ask for the window. On Windows the file
+// is opened for this process alone, in the store's folder, and the request is
+// a named event the running copy waits on. No signals or process ids, so a
+// stale one can never reach an unrelated process.
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -29,7 +31,9 @@ public:
     // True when this copy holds the lock and may run.
     bool first() const { return first_; }
     const std::filesystem::path& lockFile() const { return lockFile_; }
-    const std::filesystem::path& requestPipe() const { return requestPipe_; } // beside the lock file
+    // Where a second copy's request goes: the pipe beside the lock file on
+    // Linux, the event's name on Windows.
+    const std::filesystem::path& requestPipe() const { return requestPipe_; }
 
     // For a copy that is not first: asks the running copy to bring its window to
     // the front. An error naming the pipe when the request cannot be written.
@@ -44,14 +48,15 @@ public:
         Listener(const Listener&) = delete;
         Listener& operator=(const Listener&) = delete;
 
+        // What the listening thread waits on, defined by each system's own file.
+        struct Waiting;
+
     private:
         friend class SingleInstance;
-        Listener(int requests, int wake, std::filesystem::path pipe, std::function<void()> raise); // owns both descriptors
+        Listener(std::unique_ptr<Waiting> waiting, std::function<void()> raise);
         void run();
 
-        int requests_;
-        int wake_;
-        std::filesystem::path pipe_;
+        std::unique_ptr<Waiting> waiting_;
         std::function<void()> raise_;
         std::atomic<bool> stopping_ = false;
         std::thread thread_;
@@ -60,14 +65,13 @@ public:
     [[nodiscard]] std::unique_ptr<Listener> listen(std::function<void()> raise);
 
 private:
-    void release() noexcept;
+    // The lock and the request channel as the system hands them out, defined
+    // by each system's own file; released when the copy ends.
+    struct Held;
 
     std::filesystem::path lockFile_;
     std::filesystem::path requestPipe_;
-    int lock_ = -1;
-    int requestsRead_ = -1;
-    // The running copy keeps a writer open too: with none, a reader sees end of file after every request.
-    int requestsWrite_ = -1;
+    std::unique_ptr<Held> held_;
     bool first_ = false;
 };
 

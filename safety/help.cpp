@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "safety/notices.h"
 #include "ui/application.h"
+#include "platform/utf8_path.h"
 
 #include <mutex>
 #include <optional>
@@ -29,7 +30,7 @@ struct TForm1::HelpOpenerAnswer {
 
 std::filesystem::path TForm1::helpPath() const
 {
-    return std::filesystem::path(installPath) / "Help" / "tghelp.html";
+    return pathFromUtf8(installPath) / "Help" / "tghelp.html";
 }
 
 void TForm1::buildHelpOpening()

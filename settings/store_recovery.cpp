@@ -67,17 +67,19 @@ std::optional<std::string> setAsideDamagedStore(SettingsStore& store, std::int64
     }
     const fs::path& file = store.file();
     const std::string stamp = localStamp(calendarSeconds);
-    fs::path kept = file.string() + ".damaged-" + stamp;
-    for (int copy = 2; fs::exists(kept) || fs::exists(kept.string() + "-journal"); ++copy)
-        kept = file.string() + ".damaged-" + stamp + "-" + std::to_string(copy);
+    // Suffixes are appended to the path itself: through a string, a name out of ASCII would change on Windows.
+    const auto beside = [&file](const std::string& suffix) { return fs::path(file) += suffix; };
+    fs::path kept = beside(".damaged-" + stamp);
+    for (int copy = 2; fs::exists(kept) || fs::exists(fs::path(kept) += "-journal"); ++copy)
+        kept = beside(".damaged-" + stamp + "-" + std::to_string(copy));
     std::error_code ec;
     fs::rename(file, kept, ec);
     if (ec)
         throw Error(reason + ". It could not be set aside as " + kept.string() + ": " + ec.message());
     // A journal left beside it belongs to the damaged file, never to the fresh one.
-    const fs::path journal = file.string() + "-journal";
+    const fs::path journal = beside("-journal");
     if (fs::exists(journal, ec))
-        fs::rename(journal, kept.string() + "-journal", ec);
+        fs::rename(journal, fs::path(kept) += "-journal", ec);
     return reason + ".\n\nTilegrove has started afresh with the settings of a first start. The choices and the "
                     "Hall of Fame saved before are in the old file, kept as " +
            kept.string() + ".";
@@ -85,7 +87,7 @@ std::optional<std::string> setAsideDamagedStore(SettingsStore& store, std::int64
 
 fs::path unsavedSessionNote(const SettingsStore& store)
 {
-    return store.file().string() + ".not-saved.txt";
+    return fs::path(store.file()) += ".not-saved.txt";
 }
 
 void noteUnsavedSession(const SettingsStore& store, const std::string& reason)

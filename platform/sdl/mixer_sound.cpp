@@ -1,11 +1,10 @@
 #include "platform/sdl/mixer_sound.h"
 
 #include "platform/resources.h"
+#include "platform/sdl/sound_system.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <alsa/asoundlib.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <iostream>
@@ -18,9 +17,6 @@ namespace {
 constexpr int cueChannel = 0;
 const std::string defaultSound = "DEFAULT";
 const std::string silentDriver = "dummy";
-constexpr const char* mixerLibrary = "libSDL2_mixer-2.0.so.0";
-// The name SDL's ALSA driver loads, so both reach the same copy.
-constexpr const char* alsaLibrary = "libasound.so.2";
 
 // SDL_mixer's end-of-sound callback carries no user data: it reaches the one
 // player through this.
@@ -29,23 +25,10 @@ std::atomic<MixerSound*> activePlayer{nullptr};
 template <typename Function>
 bool resolve(void* library, const char* name, Function& function, std::string& missing)
 {
-    function = reinterpret_cast<Function>(dlsym(library, name));
+    function = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
     if (!function)
         missing = name;
     return function != nullptr;
-}
-
-// libasound reports every step of a failed search for a card; SDL's own error
-// says that no device opened, and the program then plays in silence.
-void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-void quietAlsa()
-{
-    void* library = dlopen(alsaLibrary, RTLD_NOW | RTLD_LOCAL);
-    decltype(&snd_lib_error_set_handler) setHandler = nullptr;
-    std::string missing;
-    if (library && resolve(library, "snd_lib_error_set_handler", setHandler, missing))
-        setHandler(ignoreAlsa);
 }
 
 } // namespace
@@ -69,9 +52,9 @@ const MixerSound::Mixer& MixerSound::mixer()
 {
     static const Mixer loaded = [] {
         Mixer mix;
-        void* library = dlopen(mixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* library = SDL_LoadObject(mixerLibrary);
         if (!library) {
-            mix.error = dlerror();
+            mix.error = SDL_GetError();
             return mix;
         }
         std::string missing;
@@ -167,7 +150,7 @@ void MixerSound::run()
         return;
     }
     activePlayer = this;
-    quietAlsa();
+    quietSoundDriver();
     // No device, or a busy one: SDL's silent driver keeps the same code path running.
     if (!openDevice({}))
         openDevice(silentDriver);

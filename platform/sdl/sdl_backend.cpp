@@ -3,18 +3,19 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphic.h"
-#include "platform/sdl/keyboard_lockdown.h"
-#include "platform/sdl/x11_screen_saver.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/text_layout.h"
+
+// This system's own lockdown and screen saver (platform/linux, platform/windows).
+#include "keyboard_lockdown.h"
+#include "screen_saver.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -34,15 +35,6 @@ ui::MouseButton buttonOf(Uint8 button)
         return ui::MouseButton::Left;
     }
 }
-
-#ifdef SIGHUP
-// SDL turns SIGINT and SIGTERM into a quit event; a hang-up (the session ending)
-// must save the child's results the same way.
-void forwardHangup(int)
-{
-    std::raise(SIGTERM);
-}
-#endif
 
 ui::InputEvent message(ui::MessageKind kind, int key = 0)
 {
@@ -68,7 +60,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // While the keyboard is grabbed, alt+Tab must not leave the game either.
     SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
-    const WaylandDesktop waylandDesktop = chooseVideoDriver();
+    const auto videoDriver = chooseVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("The display could not be opened: ") + SDL_GetError());
     // With no display SDL falls back to drawing nowhere; a game nobody can see must not run on.
@@ -78,9 +70,6 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
         SDL_Quit();
         throw Error("No display was found to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
-#ifdef SIGHUP
-    std::signal(SIGHUP, forwardHangup);
-#endif
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
         throw Error(std::string("The display mode could not be read: ") + SDL_GetError());
@@ -92,7 +81,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
                                ui::Application::screenSize.height, flags);
     if (!window_)
         throw Error(std::string("The game window could not be created: ") + SDL_GetError());
-    lockdown_ = std::make_unique<KeyboardLockdown>(window_, waylandDesktop);
+    lockdown_ = std::make_unique<KeyboardLockdown>(window_, videoDriver);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_)
         throw Error(std::string("The game window cannot be drawn: ") + SDL_GetError());
@@ -432,7 +421,7 @@ void SdlBackend::setScreenSaverAllowed(bool allowed)
 {
     if (allowed) {
         SDL_EnableScreenSaver();
-        resumeX11ScreenSaver(window_);
+        resumeScreenSaver(window_);
     } else {
         SDL_DisableScreenSaver();
     }

@@ -1,4 +1,4 @@
-#include "platform/sdl/keyboard_lockdown.h"
+#include "platform/linux/keyboard_lockdown.h"
 
 #include "platform/error.h"
 

@@ -2,10 +2,6 @@
 
 #include "platform/error.h"
 
-#ifdef _WIN32
-#error "SingleInstance is written for POSIX (flock and a named pipe); Windows needs its named-mutex form, named after the store's path"
-#endif
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -19,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -61,7 +58,45 @@ std::string lockName(const fs::path& canonicalStore)
     return std::string("tilegrove-") + hex;
 }
 
+// Closes the descriptors it was given.
+void closeAll(std::initializer_list<int> descriptors)
+{
+    for (const int fd : descriptors)
+        if (fd >= 0)
+            ::close(fd);
+}
+
 } // namespace
+
+struct SingleInstance::Held {
+    explicit Held(fs::path pipe) : requestPipe(std::move(pipe)) {}
+    ~Held()
+    {
+        // Nobody will read it now; should the removal fail, the next running copy replaces it anyway.
+        if (requestsRead >= 0)
+            ::unlink(requestPipe.c_str());
+        closeAll({requestsRead, requestsWrite, lock});
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    const fs::path requestPipe;
+    int lock = -1;
+    int requestsRead = -1;
+    // The running copy keeps a writer open too: with none, a reader sees end of file after every request.
+    int requestsWrite = -1;
+};
+
+struct SingleInstance::Listener::Waiting {
+    Waiting(int requestsRead, int wakeWrite, fs::path requestPipe) : requests(requestsRead), wake(wakeWrite), pipe(std::move(requestPipe)) {}
+    ~Waiting() { closeAll({requests, wake}); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+    const int requests;
+    const int wake;
+    const fs::path pipe;
+};
 
 SingleInstance::SingleInstance(const fs::path& store)
 {
@@ -78,18 +113,19 @@ SingleInstance::SingleInstance(const fs::path& store)
     lockFile_ = folder / (name + ".lock");
     requestPipe_ = folder / (name + ".raise");
 
-    try {
+    auto held = std::make_unique<Held>(requestPipe_);
+    {
         // Close-on-exec: an opener the game starts must not keep the lock after the game ends.
-        lock_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lock_ < 0)
+        held->lock = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (held->lock < 0)
             throw Error("Cannot open the lock file " + lockFile_.string() + " of the settings store " + canonical.string() +
                         ": " + systemError());
         int locked = 0;
-        while ((locked = ::flock(lock_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        while ((locked = ::flock(held->lock, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
         if (locked != 0) {
             if (errno == EWOULDBLOCK)
-                return;
+                return; // the running copy holds it; ours is closed as `held` goes
             throw Error("Cannot lock " + lockFile_.string() + " for the settings store " + canonical.string() + ": " +
                         systemError());
         }
@@ -100,37 +136,18 @@ SingleInstance::SingleInstance(const fs::path& store)
             throw Error("Cannot remove the old request pipe " + requestPipe_.string() + ": " + systemError());
         if (::mkfifo(requestPipe_.c_str(), 0600) != 0)
             throw Error("Cannot create the request pipe " + requestPipe_.string() + ": " + systemError());
-        requestsRead_ = ::open(requestPipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (requestsRead_ >= 0)
-            requestsWrite_ = ::open(requestPipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        held->requestsRead = ::open(requestPipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (held->requestsRead >= 0)
+            held->requestsWrite = ::open(requestPipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         // Only opening had to be non-blocking: the listener waits in read().
-        const int flags = requestsWrite_ >= 0 ? ::fcntl(requestsRead_, F_GETFL) : -1;
-        if (flags < 0 || ::fcntl(requestsRead_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        const int flags = held->requestsWrite >= 0 ? ::fcntl(held->requestsRead, F_GETFL) : -1;
+        if (flags < 0 || ::fcntl(held->requestsRead, F_SETFL, flags & ~O_NONBLOCK) != 0)
             throw Error("Cannot open the request pipe " + requestPipe_.string() + ": " + systemError());
-    } catch (...) {
-        release();
-        throw;
     }
+    held_ = std::move(held);
 }
 
-SingleInstance::~SingleInstance()
-{
-    release();
-}
-
-void SingleInstance::release() noexcept
-{
-    if (requestsRead_ >= 0) {
-        // Nobody will read it now; should the removal fail, the next running copy replaces it anyway.
-        ::unlink(requestPipe_.c_str());
-        ::close(requestsRead_);
-    }
-    if (requestsWrite_ >= 0)
-        ::close(requestsWrite_);
-    if (lock_ >= 0)
-        ::close(lock_);
-    requestsRead_ = requestsWrite_ = lock_ = -1;
-}
+SingleInstance::~SingleInstance() = default;
 
 void SingleInstance::askRunningCopyToComeToFront() const
 {
@@ -164,19 +181,18 @@ std::unique_ptr<SingleInstance::Listener> SingleInstance::listen(std::function<v
     if (!first_)
         throw Error("Only the running copy can listen for requests: another copy holds the lock " + lockFile_.string());
     // Copies of its own keep the pipe open for the listener, whichever of the two ends first.
-    const int requests = ::fcntl(requestsRead_, F_DUPFD_CLOEXEC, 0);
-    const int wake = requests >= 0 ? ::fcntl(requestsWrite_, F_DUPFD_CLOEXEC, 0) : -1;
+    const int requests = ::fcntl(held_->requestsRead, F_DUPFD_CLOEXEC, 0);
+    const int wake = requests >= 0 ? ::fcntl(held_->requestsWrite, F_DUPFD_CLOEXEC, 0) : -1;
     if (wake < 0) {
         const std::string reason = systemError();
-        if (requests >= 0)
-            ::close(requests);
+        closeAll({requests});
         throw Error("Cannot listen on the request pipe " + requestPipe_.string() + ": " + reason);
     }
-    return std::unique_ptr<Listener>(new Listener(requests, wake, requestPipe_, std::move(raise)));
+    return std::unique_ptr<Listener>(new Listener(std::make_unique<Listener::Waiting>(requests, wake, requestPipe_), std::move(raise)));
 }
 
-SingleInstance::Listener::Listener(int requests, int wake, fs::path pipe, std::function<void()> raise)
-    : requests_(requests), wake_(wake), pipe_(std::move(pipe)), raise_(std::move(raise))
+SingleInstance::Listener::Listener(std::unique_ptr<Waiting> waiting, std::function<void()> raise)
+    : waiting_(std::move(waiting)), raise_(std::move(raise))
 {
     // Signals belong to the event loop's thread (SDL turns SIGTERM into a quit
     // there): the thread starts with all of them blocked, as it inherits the mask.
@@ -188,8 +204,6 @@ SingleInstance::Listener::Listener(int requests, int wake, fs::path pipe, std::f
         thread_ = std::thread([this] { run(); });
     } catch (...) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        ::close(requests_);
-        ::close(wake_);
         throw;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -200,25 +214,23 @@ SingleInstance::Listener::~Listener()
     stopping_ = true;
     // Any byte ends the wait in read(); should the pipe be full, the reader has bytes to wake on already.
     const char wake = 's';
-    while (::write(wake_, &wake, 1) < 0 && errno == EINTR) {
+    while (::write(waiting_->wake, &wake, 1) < 0 && errno == EINTR) {
     }
     thread_.join();
-    ::close(requests_);
-    ::close(wake_);
 }
 
 void SingleInstance::Listener::run()
 {
     char batch[64];
     for (;;) {
-        const ssize_t got = ::read(requests_, batch, sizeof batch);
+        const ssize_t got = ::read(waiting_->requests, batch, sizeof batch);
         if (got < 0 && errno == EINTR)
             continue;
         if (stopping_)
             return;
         // This thread has nobody to hand an error to but the terminal.
         if (got <= 0) {
-            std::cerr << "Tilegrove: requests from other copies can no longer be read from " << pipe_.string() << ": "
+            std::cerr << "Tilegrove: requests from other copies can no longer be read from " << waiting_->pipe.string() << ": "
                       << (got < 0 ? systemError() : std::string("the pipe was closed")) << '\n';
             return;
         }

@@ -1,5 +1,5 @@
 // Xlib's names (None, Status, Bool...) stay in this file.
-#include "platform/sdl/x11_screen_saver.h"
+#include "platform/linux/screen_saver.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -10,7 +10,7 @@
 
 namespace tg {
 
-void resumeX11ScreenSaver(SDL_Window* window)
+void resumeScreenSaver(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;

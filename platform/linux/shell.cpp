@@ -2,33 +2,18 @@
 
 #include "platform/error.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#else
 #include <spawn.h>
 #include <sys/wait.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
 extern char** environ;
-#endif
 
 namespace tg {
 
-#ifdef _WIN32
-
-std::unique_ptr<OpenerWatch> DesktopShell::openDocument(const std::filesystem::path& file, Answer answer)
-{
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (result <= 32)
-        throw Error("The file " + file.string() + " could not be opened");
-    answer(std::nullopt);
-    return std::make_unique<OpenerWatch>();
-}
-
-#else
 
 namespace {
 
@@ -68,11 +53,7 @@ private:
 
 std::unique_ptr<OpenerWatch> DesktopShell::openDocument(const std::filesystem::path& file, Answer answer)
 {
-#ifdef __APPLE__
-    const char* opener = "open";
-#else
     const char* opener = "xdg-open";
-#endif
     std::string argument = file.string();
     // xdg-open takes no "--": a path that starts with a dash is made absolute so it cannot read as an option.
     if (!argument.empty() && argument.front() == '-')
@@ -110,7 +91,5 @@ std::unique_ptr<OpenerWatch> DesktopShell::openDocument(const std::filesystem::p
     }).detach();
     return std::make_unique<ChildWatch>(answering);
 }
-
-#endif
 
 } // namespace tg

@@ -16,10 +16,18 @@ constexpr std::uint64_t callTimeoutUs = 2'000'000;
 
 } // namespace
 
-SleepInhibitor::~SleepInhibitor()
-{
-    release();
-}
+// The descriptor logind handed out; closing it lets the computer sleep again.
+struct SleepInhibitor::Hold {
+    explicit Hold(int descriptor) : fd(descriptor) {}
+    ~Hold() { close(fd); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    const int fd;
+};
+
+SleepInhibitor::SleepInhibitor() = default;
+
+SleepInhibitor::~SleepInhibitor() = default;
 
 void SleepInhibitor::hold()
 {
@@ -35,9 +43,11 @@ void SleepInhibitor::hold()
                                           "Inhibit", &error, &reply, "ssss", "sleep", "Tilegrove",
                                           "A parent's window of the game is open", "block");
     int fd = -1;
-    if (called >= 0 && sd_bus_message_read(reply, "h", &fd) >= 0 && fd >= 0)
+    if (called >= 0 && sd_bus_message_read(reply, "h", &fd) >= 0 && fd >= 0) {
         // The reply owns the descriptor it carries: keep a copy of our own.
-        fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        if (const int own = fcntl(fd, F_DUPFD_CLOEXEC, 3); own >= 0)
+            hold_ = std::make_unique<Hold>(own);
+    }
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
     sd_bus_flush_close_unref(bus);
@@ -45,10 +55,7 @@ void SleepInhibitor::hold()
 
 void SleepInhibitor::release()
 {
-    if (!held())
-        return;
-    close(fd_);
-    fd_ = -1;
+    hold_.reset();
 }
 
 } // namespace tg

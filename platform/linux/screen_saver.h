@@ -8,6 +8,6 @@ namespace tg {
 // made. SDL 2.26 skips this part of SDL_EnableScreenSaver when no D-Bus screen
 // saver service answered the disabling (an X session without one, Xvfb), and
 // the saver would then stay suspended for good. Nothing happens off X11.
-void resumeX11ScreenSaver(SDL_Window* window);
+void resumeScreenSaver(SDL_Window* window);
 
 } // namespace tg

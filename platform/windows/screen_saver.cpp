@@ -1,0 +1,7 @@
+#include "platform/windows/screen_saver.h"
+
+namespace tg {
+
+void resumeScreenSaver(SDL_Window*) {}
+
+} // namespace tg

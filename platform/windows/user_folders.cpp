@@ -1,0 +1,71 @@
+// Where the user's settings and photos are on Windows: the shell's known
+// folders (roaming AppData, Pictures), asked as wide strings so every name
+// (a user called Zoë, a Pictures folder moved to another drive) comes through.
+// And the small things of platform/system.h.
+#include "platform/photo_folder.h"
+#include "platform/settings_store.h"
+#include "platform/system.h"
+
+#include "platform/error.h"
+#include "platform/utf8_path.h"
+
+#include <SDL.h>
+
+#include <malloc.h>
+#include <memory>
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace tg {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path knownFolder(const KNOWNFOLDERID& id, const char* name)
+{
+    wchar_t* path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
+    const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owned(path, CoTaskMemFree);
+    if (FAILED(result) || path == nullptr)
+        throw Error(std::string("Cannot find the user's ") + name + " folder (the system answered " +
+                    std::to_string(static_cast<unsigned long>(result)) + ")");
+    return fs::path(path);
+}
+
+} // namespace
+
+std::filesystem::path SettingsStore::defaultPath()
+{
+    // Roaming: a family's or a school's profile that follows the user keeps the Hall of Fame.
+    return knownFolder(FOLDERID_RoamingAppData, "application data") / "Tilegrove" / "settings.db";
+}
+
+std::filesystem::path myPicturesFolder()
+{
+    return knownFolder(FOLDERID_Pictures, "Pictures") / "Tilegrove";
+}
+
+std::vector<fs::path> fontFolders()
+{
+    // The faces are installed with the program, in its Fonts folder.
+    const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
+    if (!base)
+        return {};
+    return {pathFromUtf8(base.get()) / "Fonts"};
+}
+
+void returnFreedMemory()
+{
+    _heapmin();
+}
+
+bool standardErrorIsTerminal()
+{
+    // A program started from the Start menu has no standard error at all.
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    return error != nullptr && error != INVALID_HANDLE_VALUE && GetFileType(error) == FILE_TYPE_CHAR;
+}
+
+} // namespace tg
