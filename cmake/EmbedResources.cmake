@@ -1,6 +1,29 @@
 # Embeds the program's resources (resources/manifest.txt) into a generated C++
 # source. Files are looked up in the source resources/ folder first, then in
 # the folder where the build generates art.
+#
+# A cross-build (Windows) runs no generator: it takes the card packs, pictures,
+# sounds and embedded resources of a Linux build of the same source, as they
+# are (TG_HOST_BUILD_DIR).
+if(CMAKE_CROSSCOMPILING)
+  set(TG_HOST_BUILD_DIR "" CACHE PATH "A Linux build of this source whose generated data the cross-build takes")
+  set(TG_GENERATED_DIR ${TG_HOST_BUILD_DIR}/generated)
+  foreach(made art.stamp program_resources.cpp resources/sounds/sounds.stamp Bin/Voice.zip)
+    if(NOT EXISTS ${TG_GENERATED_DIR}/${made})
+      message(FATAL_ERROR "A cross-build takes its generated data from a Linux build: ${TG_GENERATED_DIR}/${made} is missing (set TG_HOST_BUILD_DIR to a built Linux build folder)")
+    endif()
+  endforeach()
+  function(tg_generate_art)
+    add_custom_target(tg_art)
+  endfunction()
+  function(tg_generate_sounds)
+  endfunction()
+  function(tg_embed_resources target)
+    target_sources(${target} PRIVATE ${TG_GENERATED_DIR}/program_resources.cpp)
+  endfunction()
+  return()
+endif()
+
 add_executable(embed_resources ${PROJECT_SOURCE_DIR}/tools/embed_resources.cpp)
 
 set(TG_RESOURCE_MANIFEST ${PROJECT_SOURCE_DIR}/resources/manifest.txt)

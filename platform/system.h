@@ -4,6 +4,7 @@
 // The settings store's place (SettingsStore::defaultPath) and the photo
 // folder (myPicturesFolder) are defined there too.
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace tg {
@@ -13,6 +14,10 @@ std::vector<std::filesystem::path> fontFolders();
 
 // Gives the pages the heap keeps after a large reading back to the system.
 void returnFreedMemory();
+
+// The program's arguments after its name, in UTF-8: Windows hands a console
+// program's argv over in the narrow code page, which cannot hold every name.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // Whether standard error is read by someone at a terminal.
 bool standardErrorIsTerminal();

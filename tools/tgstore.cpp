@@ -3,6 +3,8 @@
 // can look at or reset what the game saved.
 #include "platform/error.h"
 #include "platform/settings_store.h"
+#include "platform/system.h"
+#include "platform/utf8_path.h"
 #include "settings/build_info.h"
 
 #include <charconv>
@@ -216,7 +218,7 @@ int run(const std::vector<std::string>& args)
     std::optional<std::filesystem::path> file;
     if (!args.empty() && args[0] == "--store") {
         ++at;
-        file = next();
+        file = tg::pathFromUtf8(next());
     }
     const std::string command = next();
     if (command.starts_with("-"))
@@ -257,7 +259,7 @@ int run(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(tg::commandLineArguments(argc, argv));
     } catch (const UsageError& error) {
         std::cerr << "tgstore: " << error.message << "\n\n" << kUsage;
         return 2;

@@ -106,6 +106,11 @@ void returnFreedMemory()
     malloc_trim(0);
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 bool standardErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;

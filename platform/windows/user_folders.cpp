@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 namespace tg {
@@ -59,6 +60,16 @@ std::vector<fs::path> fontFolders()
 void returnFreedMemory()
 {
     _heapmin();
+}
+
+std::vector<std::string> commandLineArguments(int, char**)
+{
+    int count = 0;
+    const std::unique_ptr<wchar_t*, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count), LocalFree);
+    std::vector<std::string> arguments;
+    for (int n = 1; wide && n < count; ++n)
+        arguments.push_back(fs::path(wide.get()[n]).string());
+    return arguments;
 }
 
 bool standardErrorIsTerminal()

@@ -1,0 +1,49 @@
+# What a Windows build adds: the program's manifest, icon and version, and the
+# files installed beside it that Linux takes from the system.
+
+# The text faces: the same files the art was drawn with on the build machine.
+set(TG_WINDOWS_FONT_FILES "")
+foreach(face LiberationSans-Regular.ttf LiberationSans-Bold.ttf)
+  find_file(TG_FONT_${face} ${face} PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  list(APPEND TG_WINDOWS_FONT_FILES ${TG_FONT_${face}})
+endforeach()
+
+# SDL and SDL_mixer are libraries of their own: the sound thread loads the
+# mixer when it starts, and the mixer must reach the program's own SDL.
+set(TG_WINDOWS_DLLS "")
+foreach(library SDL2.dll SDL2_mixer.dll)
+  find_file(TG_DLL_${library} ${library} PATH_SUFFIXES bin REQUIRED)
+  list(APPEND TG_WINDOWS_DLLS ${TG_DLL_${library}})
+endforeach()
+
+# The icon, drawn from the same picture as the Linux desktop's.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(ICOTOOL icotool REQUIRED)
+set(TG_ICON_PNGS "")
+foreach(size 16 32 48 256)
+  list(APPEND TG_ICON_PNGS ${PROJECT_BINARY_DIR}/icon/tilegrove-${size}.png)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/icon/tilegrove-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icon
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${PROJECT_BINARY_DIR}/icon/tilegrove-${size}.png ${PROJECT_SOURCE_DIR}/desktop/tilegrove.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/desktop/tilegrove.svg VERBATIM)
+endforeach()
+set(TG_ICON ${PROJECT_BINARY_DIR}/icon/tilegrove.ico)
+add_custom_command(OUTPUT ${TG_ICON}
+  COMMAND ${ICOTOOL} -c -o ${TG_ICON} ${TG_ICON_PNGS}
+  DEPENDS ${TG_ICON_PNGS} VERBATIM)
+
+enable_language(RC)
+set(TG_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0)
+configure_file(${PROJECT_SOURCE_DIR}/platform/windows/tilegrove.rc.in ${PROJECT_BINARY_DIR}/windows/tilegrove.rc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/platform/windows/tilegrove.manifest ${PROJECT_BINARY_DIR}/windows/tilegrove.manifest COPYONLY)
+
+# A program of the windowed subsystem (no console opens with it), with its
+# manifest (per-monitor DPI: the full-screen window is drawn at the screen's
+# own pixels, never stretched by the system), icon and version.
+function(tg_windows_program target)
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
+  target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/windows/tilegrove.rc ${TG_ICON})
+  set_source_files_properties(${PROJECT_BINARY_DIR}/windows/tilegrove.rc PROPERTIES OBJECT_DEPENDS "${TG_ICON};${PROJECT_BINARY_DIR}/windows/tilegrove.manifest")
+  target_link_libraries(${target} PRIVATE SDL2::SDL2main)
+endfunction()
