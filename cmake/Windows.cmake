@@ -9,13 +9,17 @@ foreach(face LiberationSans-Regular.ttf LiberationSans-Bold.ttf)
   list(APPEND TG_WINDOWS_FONT_FILES ${TG_FONT_${face}})
 endforeach()
 
-# SDL and SDL_mixer are libraries of their own: the sound thread loads the
-# mixer when it starts, and the mixer must reach the program's own SDL.
+# SDL and its libraries are DLLs: the sound thread loads the mixer when it
+# starts, and the mixer, the text renderer and the image reader must reach the
+# program's own SDL.
 set(TG_WINDOWS_DLLS "")
-foreach(library SDL2.dll SDL2_mixer.dll)
+foreach(library SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)
   find_file(TG_DLL_${library} ${library} PATH_SUFFIXES bin REQUIRED)
   list(APPEND TG_WINDOWS_DLLS ${TG_DLL_${library}})
 endforeach()
+
+# The libraries' licences, as their builds installed them.
+find_file(TG_WINDOWS_LICENSES licenses PATH_SUFFIXES share NO_DEFAULT_PATH PATHS ${CMAKE_PREFIX_PATH} NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # The icon, drawn from the same picture as the Linux desktop's.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -32,6 +36,7 @@ set(TG_ICON ${PROJECT_BINARY_DIR}/icon/tilegrove.ico)
 add_custom_command(OUTPUT ${TG_ICON}
   COMMAND ${ICOTOOL} -c -o ${TG_ICON} ${TG_ICON_PNGS}
   DEPENDS ${TG_ICON_PNGS} VERBATIM)
+add_custom_target(tg_windows_icon DEPENDS ${TG_ICON})
 
 enable_language(RC)
 set(TG_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0)
@@ -43,7 +48,24 @@ configure_file(${PROJECT_SOURCE_DIR}/platform/windows/tilegrove.manifest ${PROJE
 # own pixels, never stretched by the system), icon and version.
 function(tg_windows_program target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
-  target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/windows/tilegrove.rc ${TG_ICON})
-  set_source_files_properties(${PROJECT_BINARY_DIR}/windows/tilegrove.rc PROPERTIES OBJECT_DEPENDS "${TG_ICON};${PROJECT_BINARY_DIR}/windows/tilegrove.manifest")
+  target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/windows/tilegrove.rc)
+  add_dependencies(${target} tg_windows_icon)
   target_link_libraries(${target} PRIVATE SDL2::SDL2main)
 endfunction()
+
+# mingw-w64 declares the POSIX thread-safe time functions (localtime_r) only when asked.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
+
+# The setup program: the installation, stripped, packed by NSIS.
+find_program(MAKENSIS makensis REQUIRED)
+set(TG_SETUP ${PROJECT_BINARY_DIR}/tilegrove-${PROJECT_VERSION}-setup.exe)
+set(TG_SETUP_STAGE ${PROJECT_BINARY_DIR}/setup-stage)
+add_custom_command(OUTPUT ${TG_SETUP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TG_SETUP_STAGE}
+  COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${TG_SETUP_STAGE} --strip
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${TG_SETUP_STAGE} -DOUTFILE=${TG_SETUP}
+          ${PROJECT_SOURCE_DIR}/platform/windows/setup.nsi
+  DEPENDS tilegrove tgstore ${PROJECT_SOURCE_DIR}/platform/windows/setup.nsi ${PROJECT_SOURCE_DIR}/help/tghelp.html
+  COMMENT "Packing the setup program ${TG_SETUP}"
+  VERBATIM)
+add_custom_target(tg_setup ALL DEPENDS ${TG_SETUP})

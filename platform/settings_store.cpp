@@ -118,7 +118,8 @@ std::string sqliteMessage(sqlite3* db, int rc, const fs::path& file)
 sqlite3* openConnection(const fs::path& file, int flags)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    // SQLite takes file names in UTF-8, which a path's string() is on both systems.
+    const int rc = sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK)
         return db;
     try {

@@ -3,7 +3,8 @@
 ; features. It writes no settings: each user's first start does.
 ;   makensis -DVERSION=1.1 -DSTAGE=<cmake --install folder> -DOUTFILE=<setup.exe> setup.nsi
 ; Silent for schools and tests: setup.exe /S [/D=folder], uninstall.exe /S.
-Unicode true
+; A 64-bit setup for a 64-bit program: it sees the 64-bit Program Files and registry.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -25,7 +26,6 @@ ShowInstDetails show
 ShowUninstDetails show
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 !define MUI_ICON "${STAGE}\tilegrove.ico"
 !define MUI_UNICON "${STAGE}\tilegrove.ico"
 !insertmacro MUI_PAGE_DIRECTORY
@@ -39,18 +39,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${PRODUCT} needs a 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright the makers of ${PRODUCT}"
 
 Section "Tilegrove"
   SetShellVarContext all
@@ -71,7 +60,9 @@ Section "Tilegrove"
   ${EndIf}
   File "${STAGE}\tgstore.exe"
   File "${STAGE}\SDL2.dll"
+  File "${STAGE}\SDL2_image.dll"
   File "${STAGE}\SDL2_mixer.dll"
+  File "${STAGE}\SDL2_ttf.dll"
   File "${STAGE}\tilegrove.ico"
   File /r "${STAGE}\Bin"
   File /r "${STAGE}\Help"
@@ -101,7 +92,9 @@ Section "Uninstall"
   Delete "$INSTDIR\tilegrove.exe"
   Delete "$INSTDIR\tgstore.exe"
   Delete "$INSTDIR\SDL2.dll"
+  Delete "$INSTDIR\SDL2_image.dll"
   Delete "$INSTDIR\SDL2_mixer.dll"
+  Delete "$INSTDIR\SDL2_ttf.dll"
   Delete "$INSTDIR\tilegrove.ico"
   RMDir /r "$INSTDIR\Bin"
   RMDir /r "$INSTDIR\Help"
