@@ -94,6 +94,7 @@ void TForm2::showBuildDetails()
     get<ui::Label>("lblVersion").setCaption(std::string("Tilegrove v. ") + build::version);
     get<ui::Label>("lblServiceAddress").setCaption(build::customerServiceAddress);
     get<ui::Label>("lblHelpAddress").setCaption(build::technicalHelpAddress);
+    get<ui::Label>("Label20").setCaption(build::systemRequirement);
 }
 
 void TForm2::FormShow(ui::Control&)

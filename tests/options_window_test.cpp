@@ -160,7 +160,8 @@ TEST(OptionsWindow, TheInformationPanelsSayWhatTheyMustInTheirFonts)
         {"pnlReq",
          {{"Label19", 8, "Minimum Requirements"},
           // What was measured: docs/performance.md, bench/footprint_bench.sh and bench/my_pictures_bench.
-          {"Label20", 48, "Linux with an X11 or Wayland desktop"},
+          // "Linux with an X11 or Wayland desktop" or "Windows 10 or 11, 64-bit", as the build is for.
+          {"Label20", 48, build::systemRequirement},
           {"Label21", 72, "42 MB RAM, 107 MB while reading My pictures"},
           {"Label22", 96, "30 MB Hard Drive space"},
           {"Label23", 120, "Display and video card capable of 800x600-screen resolution and 24-bit color."}}},
