@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, quietly, in a Wine prefix of its own:
+#   wine-run.sh [--default-wineprefix DIR] [--path DIR]... [--] PROGRAM.exe [ARGS...]
+# The Wine prefix is $TG_WINEPREFIX, else the --default-wineprefix folder, else
+# ~/.cache/tilegrove/wineprefix; it is made on first use. Each --path folder
+# (where the program's DLLs are) goes on WINEPATH. Exits with the program's code.
+# The cross-build's CMAKE_CROSSCOMPILING_EMULATOR, so ctest and
+# gtest_discover_tests run the Windows tests through it.
+set -euo pipefail
+
+default_prefix="${XDG_CACHE_HOME:-$HOME/.cache}/tilegrove/wineprefix"
+dll_dirs=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --default-wineprefix) default_prefix=$2; shift 2 ;;
+    --path) dll_dirs+=("$2"); shift 2 ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+if [ $# -eq 0 ]; then
+  echo "usage: $0 [--default-wineprefix DIR] [--path DIR]... [--] PROGRAM.exe [ARGS...]" >&2
+  exit 2
+fi
+
+if command -v wine64 >/dev/null; then
+  wine=wine64
+elif command -v wine >/dev/null; then
+  wine=wine
+else
+  echo "wine-run.sh: Wine is not installed (apt-get install wine64 wine)" >&2
+  exit 127
+fi
+
+export WINEPREFIX="${TG_WINEPREFIX:-$default_prefix}"
+# No Mono or Gecko installer dialogs, and none of Wine's own chatter.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEARCH=win64
+if [ ${#dll_dirs[@]} -gt 0 ]; then
+  # WINEPATH takes Windows paths separated by ';'; Z: is the root of the Unix tree.
+  path=""
+  for dir in "${dll_dirs[@]}"; do
+    path+="${path:+;}Z:${dir//\//\\}"
+  done
+  export WINEPATH="${path}${WINEPATH:+;$WINEPATH}"
+fi
+
+# Tests run in parallel: one of them makes the prefix, the others wait for it.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      "$wine" wineboot --init >/dev/null 2>&1 || true
+      wineserver -w
+      if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine-run.sh: could not make the Wine prefix $WINEPREFIX" >&2
+        exit 1
+      fi
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+# A server that stays a minute after its last program: a new one costs about 3 s per call.
+wineserver -p60 2>/dev/null || true
+exec "$wine" "$@"
