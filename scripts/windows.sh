@@ -14,7 +14,7 @@
 # and sounds are the ones the Linux build (build/) generates.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cache="${TG_WINDOWS_CACHE:-/var/cache/tilegrove/windows}"
+cache=$(realpath -m "${TG_WINDOWS_CACHE:-/var/cache/tilegrove/windows}")
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 
@@ -182,7 +182,7 @@ sort_versions_newest_first() {
 # background, so that set -e holds inside it (a tested command ignores it).
 build_library() {
   local name=$1 started=$SECONDS
-  printf '  %-14s' "$name"
+  printf '  %-16s' "$name"
   "build_$name" >"$work/logs/$name.log" 2>&1 &
   if ! wait $!; then
     echo "FAILED"
@@ -355,7 +355,8 @@ if [ ! -f "$prefix/versions.txt" ]; then
   # Another run may be building the same prefix: wait for it, then take its result.
   flock 9
   if [ ! -f "$prefix/versions.txt" ]; then
-    rm -rf "$prefix"
+    # What a killed run left (under the lock no other run is building).
+    rm -rf "$prefix" "$cache"/.building-* "$cache"/failed-*.log
     work=$(mktemp -d "$cache/.building-XXXXXX")
     trap 'rm -rf "$work"' EXIT
     stage="$work/prefix"
@@ -366,6 +367,7 @@ if [ ! -f "$prefix/versions.txt" ]; then
     trap - EXIT
   fi
   flock -u 9
+  exec 9>&-
 fi
 
 if [ "$mode" = deps ]; then
