@@ -289,8 +289,15 @@ build_harfbuzz() {
 }
 
 # SDL2: a DLL (SDL2_mixer, loaded at run time, must share it), and SDL2main.
+# Its pkg-config file (which those of SDL2_ttf, SDL2_image and SDL2_mixer
+# require) names the library alone, as on Linux: upstream's adds -mwindows,
+# -Dmain=SDL_main and SDL2main to everything linked with any of them, making
+# console programs (tgstore, the tests) GUI programs. A program picks its entry
+# and subsystem itself (SDL2::SDL2main, WIN32_EXECUTABLE).
 build_libsdl2() {
   cmake_library libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+  sed -i -e 's/^Libs: .*/Libs: -L${libdir} -lSDL2/' -e 's/^Cflags: .*/Cflags: -I${includedir} -I${includedir}\/SDL2/' \
+    "$stage/lib/pkgconfig/sdl2.pc"
 }
 
 # SDL2_ttf: a DLL with FreeType, HarfBuzz and zlib linked in. FindFreetype
