@@ -73,8 +73,22 @@ if $init_only; then
   exit 0
 fi
 
-# A server that stays a minute after its last program: a new one costs about
-# 3 s per call. Without our output: a caller that reads it (ctest, test
-# discovery) would otherwise wait for the server to end.
-wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# Wine's own processes (the server, services, the desktop) outlive the
+# program, and any of them started by it would hold its output open: a caller
+# that reads the output (ctest, test discovery) would wait for them to end.
+# So they are started here, reading and writing nothing, and the server stays
+# a minute after its last program (a new one costs about 3 s per call).
+# The server works in a folder named after the prefix's device and inode.
+server_folder=$(printf 'server-%x-%x' $(stat -L -c '%d %i' "$WINEPREFIX"))
+server_running() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" wineserver); do
+    [[ $(readlink "/proc/$pid/cwd") == */"$server_folder" ]] && return 0
+  done
+  return 1
+}
+if ! server_running; then
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
+  "$wine" wineboot </dev/null >/dev/null 2>&1 || true
+fi
 exec "$wine" "$@"
