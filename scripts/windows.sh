@@ -3,6 +3,7 @@
 # dist/tilegrove-<version>-setup.exe.
 #
 #   scripts/windows.sh                 everything (as root it first installs what is missing)
+#   scripts/windows.sh --tests         the same with the Windows tests, then runs them under Wine
 #   scripts/windows.sh --deps-only     only the Windows libraries; prints their prefix
 #   scripts/windows.sh --print-prefix  prints the prefix; exits 0 if it is built, 1 if not
 #
@@ -21,9 +22,10 @@ jobs=$(nproc)
 mode=all
 case "${1:-}" in
   "") ;;
+  --tests) mode=tests ;;
   --deps-only) mode=deps ;;
   --print-prefix) mode=print ;;
-  *) echo "usage: $0 [--deps-only | --print-prefix]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--tests | --deps-only | --print-prefix]" >&2; exit 2 ;;
 esac
 
 # The Debian source packages the libraries are built from.
@@ -31,11 +33,13 @@ source_packages=(zlib giflib sqlite3 libzip freetype harfbuzz libsdl2 libsdl2-tt
 
 # What the build needs: the posix-thread mingw-w64 compilers (the win32-thread
 # ones have no std::thread), NSIS, Wine for the Windows tests, and the tools the
-# libraries' builds use (tclsh makes SQLite's single-file source; dpkg-dev unpacks).
+# libraries' builds use (tclsh makes SQLite's single-file source; dpkg-dev unpacks),
+# the program's icon (rsvg-convert, icotool) and the faces installed with it.
 packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   nsis wine64 wine
   build-essential cmake ninja-build pkg-config tcl xz-utils dpkg-dev
+  librsvg2-bin icoutils fonts-liberation
 )
 
 # --- installing what is missing ---
@@ -384,35 +388,33 @@ fi
 
 # --- the game ---
 # The Linux build generates the card packs, pictures and sounds, which the
-# Windows build takes as they are.
-"$root/scripts/deps.sh"
-if [ ! -f "$root/build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS=OFF -DTG_BUILD_BENCH=OFF
+# Windows build takes as they are; its screenshot checker reads the Windows
+# game's screenshots in the tests.
+"$root/scripts/deps.sh" $([ "$mode" = tests ] && echo --tests)
+tests=OFF
+host_targets=(tg_art tg_voice tg_platform)
+if [ "$mode" = tests ]; then
+  tests=ON
+  host_targets+=(screenshot_check)
 fi
-cmake --build "$root/build" -j"$jobs" --target tg_art tg_voice tg_platform
+if [ ! -f "$root/build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF
+fi
+cmake --build "$root/build" -j"$jobs" --target "${host_targets[@]}"
 
+# The build packs the setup program too (cmake/Windows.cmake).
 cmake -S "$root" -B "$root/build-windows" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_BUILD_TYPE=Release -DTG_HOST_BUILD_DIR="$root/build" \
-  -DTG_BUILD_TESTS=OFF -DTG_BUILD_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_HOST_BUILD_DIR="$root/build" \
+  -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF
 cmake --build "$root/build-windows" -j"$jobs"
 
-# What the setup program installs: the game's installation, and beside the
-# programs the DLLs of SDL2 and its companions (everything else is linked in).
-staging="$root/build-windows/setup-files"
-rm -rf "$staging"
-cmake --install "$root/build-windows" --prefix "$staging" --strip
-for dll in SDL2 SDL2_ttf SDL2_image SDL2_mixer; do
-  x86_64-w64-mingw32-strip --strip-unneeded -o "$staging/$dll.dll" "$prefix/bin/$dll.dll"
-done
-
 version=$(sed -n 's/^project(Tilegrove VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-setup_script="$root/platform/windows/setup.nsi"
-if [ ! -f "$setup_script" ]; then
-  echo "No setup script $setup_script yet: the game is built in $staging, no setup program written." >&2
-  exit 1
-fi
 mkdir -p "$root/dist"
 setup="$root/dist/tilegrove-$version-setup.exe"
-makensis -V2 -DTG_VERSION="$version" -DTG_FILES="$staging" -DTG_OUTFILE="$setup" "$setup_script"
-echo "Built $setup"
+cp "$root/build-windows/tilegrove-$version-setup.exe" "$setup"
+echo "Built $setup ($(du -h "$setup" | cut -f1))"
+
+if [ "$mode" = tests ]; then
+  ctest --test-dir "$root/build-windows" --output-on-failure -j"$jobs"
+fi
