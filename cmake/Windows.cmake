@@ -18,8 +18,18 @@ foreach(library SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)
   list(APPEND TG_WINDOWS_DLLS ${TG_DLL_${library}})
 endforeach()
 
-# The libraries' licences, as their builds installed them.
+# The libraries' licences: SDL's as their builds installed them; the others
+# (linked into the program or into SDL2_ttf) from Debian's copyright files of
+# the same sources on the build machine, whose -dev packages the Linux build uses.
 find_file(TG_WINDOWS_LICENSES licenses PATH_SUFFIXES share NO_DEFAULT_PATH PATHS ${CMAKE_PREFIX_PATH} NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(TG_WINDOWS_COPYRIGHTS "")
+foreach(package libzip4 libfreetype6 libharfbuzz0b zlib1g libgif7 libsqlite3-0 nlohmann-json3-dev mingw-w64-common)
+  set(file /usr/share/doc/${package}/copyright)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "The licence of a library linked into the Windows program is missing: ${file} (apt-get install ${package})")
+  endif()
+  list(APPEND TG_WINDOWS_COPYRIGHTS ${file})
+endforeach()
 
 # The icon, drawn from the same picture as the Linux desktop's.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
