@@ -50,7 +50,7 @@ stats() {
   printf '%s\n' "$@" | sort -n | awk -v label="$label" -v unit="$unit" '
     { v[NR] = $1 }
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-          printf "  %-44s median %7.0f %s  (range %.0f-%.0f, %d runs)\n", label, m, unit, v[1], v[NR], NR }'
+          printf "  %-50s median %7.0f %s  (range %.0f-%.0f, %d runs)\n", label, m, unit, v[1], v[NR], NR }'
 }
 
 echo "== load before: $(uptime)"
