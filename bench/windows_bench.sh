@@ -139,4 +139,9 @@ echo "== Resident memory a second after the first frame"
 stats "bare SDL window under Wine" KiB ${memory[wine-bare]}
 stats "Tilegrove under Wine" KiB ${memory[wine-game]}
 stats "Tilegrove on Linux" KiB ${memory[linux-game]}
+# What Windows' own tools say of the game's memory, as far as Wine keeps it.
+launch wine-game
+echo "== tasklist under Wine, the game running:"
+"$wine" tasklist /FI "IMAGENAME eq tilegrove.exe" 2>&1 | tr -d '\r' | sed 's/^/  /'
+finish wine-game
 echo "== load after: $(uptime)"
