@@ -142,6 +142,7 @@ stats "Tilegrove on Linux" KiB ${memory[linux-game]}
 # What Windows' own tools say of the game's memory, as far as Wine keeps it.
 launch wine-game
 echo "== tasklist under Wine, the game running:"
-"$wine" tasklist /FI "IMAGENAME eq tilegrove.exe" 2>&1 | tr -d '\r' | sed 's/^/  /'
+listed=$("$wine" tasklist 2>&1 | tr -d '\r' | grep -i -e 'tilegrove' -e 'image name' || true)
+echo "${listed:-  (the tasklist of Wine lists nothing of it)}" | sed 's/^/  /'
 finish wine-game
 echo "== load after: $(uptime)"
