@@ -9,7 +9,7 @@
 #   after the prefix is made is shown on its own;
 # - the resident memory of the game's process once its first frame is shown
 #   and a second has passed (Wine's process: the Windows program and Wine's
-#   own libraries).
+#   own libraries), and the working set Windows reports of it (bench/working_set.c).
 # Each program RUNS times (default 5), taking turns; medians and ranges.
 # Usage: bench/windows_bench.sh SETUP_EXE HOST_BUILD_DIR DEPS_PREFIX [RUNS]
 #   HOST_BUILD_DIR: the Linux build (its tilegrove is installed for the comparison);
@@ -81,6 +81,7 @@ mkdir -p "$work/bare"
 x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -I"$deps/include/SDL2" "$here/bare_window.cpp" -o "$work/bare/bare_window.exe" \
   -static -mwindows -L"$deps/lib" -lmingw32 -lSDL2main "$deps/lib/libSDL2.dll.a"
 cp "$install/SDL2.dll" "$work/bare/"
+x86_64-w64-mingw32-gcc-posix -O2 -municode "$here/working_set.c" -o "$work/working_set.exe" -static -lpsapi
 
 # The Linux game, installed, its settings written by a first start.
 cmake --install "$host" --prefix "$work/linux" >/dev/null
@@ -103,6 +104,16 @@ launch() {
   ms=$(( $(now_ms) - started ))
   sleep 1
   rss_kib=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  working_set_kib=
+  case "$1" in
+    wine-game) working_set_kib=$(windows_memory tilegrove.exe) ;;
+    wine-bare) working_set_kib=$(windows_memory bare_window.exe) ;;
+  esac
+}
+# windows_memory NAME.exe: the working set Windows reports of it (KiB), through GetProcessMemoryInfo.
+windows_memory() {
+  "$wine" "Z:${work//\//\\}\\working_set.exe" "$1" | tr -d '\r' | tee -a "$work/working-set.log" |
+    sed -n 's/.*working set \([0-9]*\) KiB.*/\1/p'
 }
 # finish KIND: ends it the way its system would (WM_CLOSE, SIGTERM).
 finish() {
@@ -121,13 +132,14 @@ finish wine-game
 launch linux-game
 finish linux-game
 
-declare -A times memory
+declare -A times memory working_sets
 kinds=(wine-bare wine-game linux-game)
 for _ in $(seq "$runs"); do
   for kind in "${kinds[@]}"; do
     launch "$kind"
     times[$kind]+=" $ms"
     memory[$kind]+=" $rss_kib"
+    [ -z "$working_set_kib" ] || working_sets[$kind]+=" $working_set_kib"
     finish "$kind"
   done
 done
@@ -139,10 +151,8 @@ echo "== Resident memory a second after the first frame"
 stats "bare SDL window under Wine" KiB ${memory[wine-bare]}
 stats "Tilegrove under Wine" KiB ${memory[wine-game]}
 stats "Tilegrove on Linux" KiB ${memory[linux-game]}
-# What Windows' own tools say of the game's memory, as far as Wine keeps it.
-launch wine-game
-echo "== tasklist under Wine, the game running:"
-listed=$("$wine" tasklist 2>&1 | tr -d '\r' | grep -i -e 'tilegrove' -e 'image name' || true)
-echo "${listed:-  (the tasklist of Wine lists nothing of it)}" | sed 's/^/  /'
-finish wine-game
+echo "== Working set as Windows reports it (GetProcessMemoryInfo under Wine), at the same moment"
+stats "bare SDL window under Wine" KiB ${working_sets[wine-bare]}
+stats "Tilegrove under Wine" KiB ${working_sets[wine-game]}
+echo "   last reading: $(grep tilegrove "$work/working-set.log" | tail -n 1)"
 echo "== load after: $(uptime)"
