@@ -205,11 +205,16 @@ echo "PASS: taskkill's WM_CLOSE saved the board chosen"
 start_game "$work/game.log"
 twin_store
 xdotool windowfocus --sync "$window"
-xdotool key alt+F4
-# The game still takes input after Alt+F4: a card turns.
+# Wine has no task switcher or Start menu of its own here: these keys reach the
+# game (or nothing), and leave it in front, full screen, with the focus.
+xdotool key alt+F4 alt+Tab super alt+Escape ctrl+Escape
+# The game still takes input after them, in order: a card turns.
 click img4_2
 wait_for "a card turned after Alt+F4" cards_are '^img4_1=back img4_2=face '
 kill -0 "$game_pid" 2>/dev/null || fail "Alt+F4 ended the game with the keyboard Off"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] || fail "the game lost the focus to the system keys"
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "${width}x${height}" ] || fail "the game's window is $geometry after the system keys"
 taskkill_game
 tgstore set "$settings_key" Keyboard dword 0
 start_game "$work/game.log"
@@ -219,7 +224,7 @@ end_code
 [ "$code" -eq 0 ] || fail "Alt+F4 with the keyboard On ended the game with $code"
 [ "$(stored Keyboard)" = 0 ] || fail "the keyboard On was not kept"
 tgstore set "$settings_key" Keyboard dword 1
-echo "PASS: Alt+F4 reaches the game: held with the keyboard Off, a normal end (0) with it On"
+echo "PASS: Alt+F4 reaches the game: held with the keyboard Off (Alt+Tab, Windows, Alt+Esc, Ctrl+Esc left it in front, focused), a normal end (0) with it On"
 
 # --- setup run twice, and over an older version ----------------------------------
 store_before=$(md5sum <"$store")
