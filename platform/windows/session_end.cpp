@@ -15,10 +15,11 @@ namespace {
 // other WM_CLOSE was sent from outside: the task manager's End task, taskkill.
 bool closeFromWindow = false;
 bool ended = false;
+std::function<void()>* activeEndNow = nullptr;
+HHOOK sentMessageHook = nullptr;
 
-void SDLCALL watchMessage(void* watch, void*, unsigned int message, Uint64 wParam, Sint64)
+void watchMessage(unsigned int message, WPARAM wParam)
 {
-    auto& endNow = *static_cast<std::function<void()>*>(watch);
     switch (message) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
@@ -36,20 +37,43 @@ void SDLCALL watchMessage(void* watch, void*, unsigned int message, Uint64 wPara
     default:
         return;
     }
-    if (endNow && !std::exchange(ended, true))
-        endNow();
+    if (activeEndNow && *activeEndNow && !std::exchange(ended, true))
+        (*activeEndNow)();
+}
+
+// SDL's hook sees only the messages its loop takes from the queue (taskkill's WM_CLOSE).
+void SDLCALL watchPostedMessage(void*, void*, unsigned int message, Uint64 wParam, Sint64)
+{
+    watchMessage(message, static_cast<WPARAM>(wParam));
+}
+
+// WM_ENDSESSION and the task manager's WM_CLOSE are sent straight to the window
+// procedure, never queued; the session may end as soon as the procedure returns,
+// so the shutdown runs here, before it does.
+LRESULT CALLBACK watchSentMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        watchMessage(sent->message, sent->wParam);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 } // namespace
 
 SessionEndWatch::SessionEndWatch()
 {
-    SDL_SetWindowsMessageHook(watchMessage, &endNow_);
+    activeEndNow = &endNow_;
+    SDL_SetWindowsMessageHook(watchPostedMessage, nullptr);
+    sentMessageHook = SetWindowsHookExW(WH_CALLWNDPROC, watchSentMessage, nullptr, GetCurrentThreadId());
 }
 
 SessionEndWatch::~SessionEndWatch()
 {
+    if (sentMessageHook)
+        UnhookWindowsHookEx(std::exchange(sentMessageHook, nullptr));
     SDL_SetWindowsMessageHook(nullptr, nullptr);
+    activeEndNow = nullptr;
 }
 
 void SessionEndWatch::endWith(std::function<void()> endNow)
