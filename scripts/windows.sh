@@ -41,6 +41,11 @@ packages=(
   build-essential cmake ninja-build pkg-config tcl xz-utils dpkg-dev
   librsvg2-bin icoutils fonts-liberation
 )
+# The Windows tests: the game on its own X server, driven by xdotool.
+test_packages=(xvfb xdotool x11-utils e2fsprogs)
+if [ "$mode" = tests ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 # --- installing what is missing ---
 missing=()
@@ -395,7 +400,7 @@ tests=OFF
 host_targets=(tg_art tg_voice tg_platform)
 if [ "$mode" = tests ]; then
   tests=ON
-  host_targets+=(screenshot_check)
+  host_targets+=(screenshot_check tgstore)
 fi
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF
