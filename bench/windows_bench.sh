@@ -54,11 +54,11 @@ stats() {
 }
 
 echo "== load before: $(uptime)"
-for n in $(seq 120 220); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number and says which: two servers started at once never take the same.
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+wait_for "Xvfb to choose its display" grep -q . "$work/display"
+display=":$(head -n 1 "$work/display")"
 export DISPLAY=$display
 wait_for "Xvfb on $display" eval 'xdotool getdisplaygeometry >/dev/null 2>&1'
 export LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64

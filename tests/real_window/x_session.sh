@@ -10,15 +10,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_x_session WIDTH HEIGHT: Xvfb on a display number nobody uses, then openbox.
+# start_x_session WIDTH HEIGHT: Xvfb on a display number nobody uses (Xvfb
+# picks it and says which, so two sessions started at once never take the
+# same), then openbox.
 start_x_session() {
-  local n
-  for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
+  if ! grep -q . "$work/display" 2>/dev/null; then
+    echo "FAIL: Xvfb did not start within 30 seconds"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  display=":$(head -n 1 "$work/display")"
   export DISPLAY=$display
   screen_size="${1}x${2}"
   openbox >"$work/openbox.log" 2>&1 &
