@@ -1,28 +1,12 @@
 #include "platform/shell.h"
 
 #include "platform/error.h"
+#include "platform/windows/system_error.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 namespace tg {
-
-namespace {
-
-// FormatMessage's words for a system error code, without the line break it ends with.
-std::string systemMessage(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words = length ? std::wstring(text, length) : L"error " + std::to_wstring(code);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.'))
-        words.pop_back();
-    return std::filesystem::path(words).string();
-}
-
-} // namespace
 
 std::unique_ptr<OpenerWatch> DesktopShell::openDocument(const std::filesystem::path& file, Answer answer)
 {

@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include "platform/error.h"
+#include "platform/windows/system_error.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,18 +15,6 @@ namespace tg {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string systemError(DWORD code = GetLastError())
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words = length ? std::wstring(text, length) : L"error " + std::to_wstring(code);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.'))
-        words.pop_back();
-    return fs::path(words).string();
-}
 
 // FNV-1a over the path's UTF-8 bytes, case folded: Windows paths name one
 // file whatever the case of their letters.
@@ -98,12 +87,12 @@ SingleInstance::SingleInstance(const fs::path& store)
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
             return;
         throw Error("Cannot open the lock file " + lockFile_.string() + " of the settings store " + canonical.string() + ": " +
-                    systemError(error));
+                    systemMessage(error));
     }
     first_ = true;
     held->requests.handle = CreateEventW(nullptr, FALSE, FALSE, requestPipe_.c_str());
     if (!held->requests.handle)
-        throw Error("Cannot create the request event " + requestPipe_.string() + ": " + systemError());
+        throw Error("Cannot create the request event " + requestPipe_.string() + ": " + systemMessage());
     held_ = std::move(held);
 }
 
@@ -117,13 +106,13 @@ void SingleInstance::askRunningCopyToComeToFront() const
         // still starting, and its window will open in front of the others anyway.
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             return;
-        throw Error("Cannot open the request event " + requestPipe_.string() + " of the running copy: " + systemError());
+        throw Error("Cannot open the request event " + requestPipe_.string() + " of the running copy: " + systemMessage());
     }
     // The system lets only the program the user just started bring a window to
     // the front: this copy passes that right on to the running one.
     AllowSetForegroundWindow(ASFW_ANY);
     if (!SetEvent(event.handle))
-        throw Error("Cannot set the request event " + requestPipe_.string() + " of the running copy: " + systemError());
+        throw Error("Cannot set the request event " + requestPipe_.string() + " of the running copy: " + systemMessage());
 }
 
 std::unique_ptr<SingleInstance::Listener> SingleInstance::listen(std::function<void()> raise)
@@ -135,7 +124,7 @@ std::unique_ptr<SingleInstance::Listener> SingleInstance::listen(std::function<v
     HANDLE process = GetCurrentProcess();
     if (!waiting->stop.handle ||
         !DuplicateHandle(process, held_->requests.handle, process, &waiting->requests.handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        throw Error("Cannot listen on the request event " + requestPipe_.string() + ": " + systemError());
+        throw Error("Cannot listen on the request event " + requestPipe_.string() + ": " + systemMessage());
     return std::unique_ptr<Listener>(new Listener(std::move(waiting), std::move(raise)));
 }
 
@@ -162,7 +151,7 @@ void SingleInstance::Listener::run()
         // This thread has nobody to hand an error to but the terminal.
         if (woken != WAIT_OBJECT_0) {
             std::cerr << "Tilegrove: requests from other copies can no longer be read from " << waiting_->name << ": "
-                      << systemError() << '\n';
+                      << systemMessage() << '\n';
             return;
         }
         try {
