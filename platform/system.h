@@ -22,4 +22,11 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // Whether standard error is read by someone at a terminal.
 bool standardErrorIsTerminal();
 
+// A word of a command line quoted for the system's own shell (sh, cmd), so a
+// parent can paste the command as it stands.
+std::string shellQuoted(const std::string& text);
+
+// The settings tool's file name in the installation.
+extern const char* const settingsToolFileName;
+
 } // namespace tg
