@@ -196,8 +196,9 @@ TEST_F(DiskAudio, SilenceClosesTheDeviceAfterAWhileAndNothingWakesThen)
     wait(0.7);
     EXPECT_TRUE(sound.deviceOpen()) << "a click just ended: the device waits for the next";
     EXPECT_GT(sound.decodedBytes(), 0u) << "the click stays decoded for the next";
-    if (kThreadsReadable)
+    if (kThreadsReadable) {
         EXPECT_TRUE(anySdlAudioThread());
+    }
     ASSERT_TRUE(eventually([&] { return !sound.deviceOpen(); }));
     EXPECT_EQ(sound.decodedBytes(), 0u) << "a closed device holds no decoded sound";
     if (!kThreadsReadable)

@@ -25,12 +25,6 @@ struct Answer {
     std::string err;
 };
 
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs the built program with no display and a home of its own.
 Answer runProgram(const fs::path& home, const std::vector<std::string>& arguments)
 {
@@ -45,8 +39,8 @@ Answer runProgram(const fs::path& home, const std::vector<std::string>& argument
 #endif
     Answer answer;
     answer.code = runChildProgram({.words = words, .environment = environment, .out = home / "out", .err = home / "err"});
-    answer.out = fileText(home / "out");
-    answer.err = fileText(home / "err");
+    answer.out = programText(home / "out");
+    answer.err = programText(home / "err");
     return answer;
 }
 

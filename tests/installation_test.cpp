@@ -63,6 +63,9 @@ TEST(Installation, TheCheckNamesTheFirstMissingFileOrTheMissingFolder)
     const fs::path root = fs::temp_directory_path() / ("tilegrove-installation-" + std::to_string(getpid()));
     const fs::path folder = root / "share" / "games" / "tilegrove";
     const auto layOut = [&] {
+        // Windows deletes no file that cannot be written (read-only).
+        std::error_code ignored;
+        fs::permissions(folder / "Bin" / "Set5.zip", fs::perms::owner_all, ignored);
         fs::remove_all(root);
         for (const fs::path& file : installedFiles()) {
             fs::create_directories((folder / file).parent_path());

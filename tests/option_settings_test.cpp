@@ -79,7 +79,7 @@ Values savedThroughTgstore(const std::filesystem::path& storeFile)
     EXPECT_EQ(runChildProgram({.words = words, .inheritEnvironment = true, .out = out}), 0);
     // Lines read "    Name (dword) = 1".
     Values values;
-    std::istringstream lines(fileBytes(out));
+    std::istringstream lines(programText(out));
     for (std::string line; std::getline(lines, line);) {
         const auto open = line.find(" (dword) = ");
         if (line.starts_with("    ") && open != std::string::npos)
@@ -327,7 +327,7 @@ TEST(OptionSettings, EveryChoiceMadeInTheWindowsIsSavedByExitAndBackAfterARestar
         EXPECT_EQ(savedThroughTgstore(first.settingsFile()), saved);
 
         Harness second({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
-            std::filesystem::copy_file(first.settingsFile(), store.file(), std::filesystem::copy_options::overwrite_existing);
+            copyFileOver(first.settingsFile(), store.file());
         }});
         ASSERT_TRUE(second.running());
         EXPECT_EQ(checkedOf(second, {"TForm2.rbSoundOn", "TForm2.rbSoundOff"}), "TForm2." + c.sound);

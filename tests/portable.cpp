@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 #ifdef _WIN32
@@ -24,12 +26,34 @@ namespace tg::test {
 
 namespace fs = std::filesystem;
 
+std::string programText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+#ifdef _WIN32
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            text[kept++] = text[i];
+    text.resize(kept);
+#endif
+    return text;
+}
+
+void copyFileOver(const fs::path& from, const fs::path& to)
+{
+#ifdef _WIN32
+    fs::remove(to);
+    fs::copy_file(from, to);
+#else
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+#endif
+}
+
 void linkOrCopy(const fs::path& from, const fs::path& to)
 {
     std::error_code failed;
     fs::create_symlink(from, to, failed);
-    if (failed)
-        fs::create_hard_link(from, to, failed);
     if (failed)
         fs::copy_file(from, to);
 }

@@ -17,8 +17,13 @@ void unsetEnvironment(const char* name);
 
 int processId();
 
+// Copies `from` over `to`, which may exist (mingw's copy_file fails with
+// "File exists" when asked to overwrite).
+void copyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // `to` shows the file `from`: a symbolic link where the system can make one,
-// else a hard link (Wine has no symbolic links), else a copy (another disk).
+// else a copy. Not a hard link: Wine refuses to delete one while another
+// process holds any link to the same file open, as tests running at once do.
 void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The files this process holds open, one entry for each descriptor (Linux)
@@ -35,6 +40,10 @@ struct ProgramRun {
     std::filesystem::path out; // standard output, when not empty
     std::filesystem::path err; // standard error, when not empty
 };
+
+// What a program wrote to a file as text, lines ending in "\n": the C runtime
+// of Windows ends them with "\r\n".
+std::string programText(const std::filesystem::path& file);
 
 // Runs the program to its end: its exit code, or -1 when it could not be
 // started or did not end normally.

@@ -33,6 +33,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kKey = "Software\\Vantorel\\Tilegrove";
 
+// A device every system has, for a store that is no file.
+#ifdef _WIN32
+const std::string kDevice = "NUL";
+#else
+const std::string kDevice = "/dev/null";
+#endif
+
 class TempDir {
 public:
     TempDir()
@@ -608,16 +615,16 @@ TEST(SettingsStoreFiles, AStoreThatCannotBeOpenedIsNamed)
 
 TEST(SettingsStoreFiles, OnlyARegularFileIsOpenedNeverADevice)
 {
-    const bool journalBefore = fs::exists("/dev/null-journal");
-    SettingsStore device("/dev/null");
+    const bool journalBefore = fs::exists(kDevice + "-journal");
+    SettingsStore device(kDevice);
     for (bool create : {true, false}) {
         EXPECT_EQ(errorOf([&] { RegistryKey key(device, kKey, create); }),
-                  "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+                  "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
     }
     EXPECT_EQ(errorOf([&] { device.checkReadable(); }),
-              "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+              "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
     if (!journalBefore) {
-        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+        EXPECT_FALSE(fs::exists(kDevice + "-journal"));
     }
 }
 
@@ -764,7 +771,7 @@ Outcome tgstore(const std::vector<std::string>& args, const std::optional<std::v
     const fs::path out = output.path() / "out";
     const fs::path err = output.path() / "err";
     const int status = runTgstore(args, out, err, env);
-    return {status, readFile(out), readFile(err)};
+    return {status, tg::test::programText(out), tg::test::programText(err)};
 }
 
 class TgstoreTest : public ::testing::Test {
@@ -967,14 +974,14 @@ TEST_F(TgstoreTest, HelpAndVersionNeedNoStoreAndUnknownOptionsAreWrongUsage)
 
 TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
 {
-    const bool journalBefore = fs::exists("/dev/null-journal");
+    const bool journalBefore = fs::exists(kDevice + "-journal");
     const fs::path folder = dir.path() / "folder.db";
     fs::create_directory(folder);
     const struct {
         fs::path store;
         std::string message;
     } cases[] = {
-        {"/dev/null", "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)"},
+        {kDevice, "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)"},
         {folder, "The settings store " + folder.string() + " cannot be opened: it is a folder, not a file"},
     };
     for (const auto& c : cases) {
@@ -988,7 +995,7 @@ TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
         }
     }
     if (!journalBefore) {
-        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+        EXPECT_FALSE(fs::exists(kDevice + "-journal"));
     }
     EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "settings/store_recovery.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 #include "tests/store_faults.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ bool contains(const std::string& text, const std::string& part)
 HarnessOptions onCopyOf(const fs::path& storeFile, HarnessOptions options = {})
 {
     options.prepare = [storeFile](SettingsStore& store, const fs::path&) {
-        fs::copy_file(storeFile, store.file(), fs::copy_options::overwrite_existing);
+        copyFileOver(storeFile, store.file());
         const fs::path note = storeFile.string() + ".not-saved.txt";
         if (fs::exists(note))
             fs::copy_file(note, store.file().string() + ".not-saved.txt");

@@ -53,12 +53,6 @@ template <class Condition> bool eventually(Condition condition)
     return true;
 }
 
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Another copy: this test program started again, running only
 // OtherCopy.Acts, which does what TG_OTHER_COPY asks on TG_OTHER_STORE.
 class OtherCopy {
@@ -243,7 +237,7 @@ TEST(WindowsUserFolders, TheProgramsArgumentsArriveInUtf8)
     const fs::path folder = makeTemporaryFolder("tilegrove-arguments-");
     const std::string name = kZoe + " " + kLodz;
     const int code = runChildProgram({.words = {TG_TILEGROVE_PATH, name}, .out = folder / "out", .err = folder / "err"});
-    const std::string said = fileText(folder / "err");
+    const std::string said = programText(folder / "err");
     fs::remove_all(folder);
     EXPECT_EQ(code, 2);
     EXPECT_EQ(said.substr(0, said.find('\n')), "tilegrove: unexpected argument \"" + name + "\"") << said;
@@ -287,36 +281,33 @@ TEST(WindowsUnicodePaths, TheStoreThePacksAndTheInstallationWorkBelowFoldersName
     const UnicodeTemporaryFolder unicode;
     ASSERT_EQ(fs::temp_directory_path().string().find(kJuergen + " " + kLodz) != std::string::npos, true)
         << fs::temp_directory_path();
-    fs::path settingsFile;
-    fs::path installFolder;
-    {
-        Harness h(withValues({{"Keyboard", 0}}));
-        settingsFile = h.settingsFile();
-        installFolder = h.installFolder();
-        ASSERT_NE(installFolder.string().find(kLodz), std::string::npos) << installFolder;
-        ASSERT_TRUE(h.running());
-        EXPECT_TRUE(h.messageBoxes().empty()) << h.messageBoxes().front().text;
-        // A card turns: its face is read from a pack below the folder.
-        const std::string card = cellName(4, 1);
-        ASSERT_TRUE(faceDown(h, card));
-        h.click(card);
-        EXPECT_TRUE(faceUp(h, card));
-        h.sendMessage(ui::MessageKind::Close);
-        EXPECT_FALSE(h.running());
-        EXPECT_EQ(h.exitCode(), 0);
-    }
+    Harness h(withValues({{"Keyboard", 0}}));
+    const fs::path settingsFile = h.settingsFile();
+    const fs::path installFolder = h.installFolder();
+    ASSERT_NE(installFolder.string().find(kLodz), std::string::npos) << installFolder;
+    ASSERT_TRUE(h.running());
+    EXPECT_TRUE(h.messageBoxes().empty()) << h.messageBoxes().front().text;
+    // A card turns: its face is read from a pack below the folder.
+    const std::string card = cellName(4, 1);
+    ASSERT_TRUE(faceDown(h, card));
+    h.click(card);
+    EXPECT_TRUE(faceUp(h, card));
+    h.sendMessage(ui::MessageKind::Close);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(h.exitCode(), 0);
     // The store is where it was asked to be, and holds the installation's
     // folder as it is spelt.
     ASSERT_TRUE(fs::exists(settingsFile)) << settingsFile;
     SettingsStore store(settingsFile);
     RegistryKey key(store, settingsKey, false);
     EXPECT_EQ(key.readString("InstallPath"), installFolder.string());
+    key.close();
     // The store's own tool reads it by that name too.
     const fs::path out = unicode.path() / "tgstore-out";
     EXPECT_EQ(runChildProgram({.words = {TG_TGSTORE_PATH, "--store", settingsFile.string(), "get", settingsKey, "InstallPath"},
                                .out = out}),
               0);
-    EXPECT_EQ(fileText(out), installFolder.string() + "\n");
+    EXPECT_EQ(programText(out), installFolder.string() + "\n");
 }
 
 TEST(WindowsUnicodePaths, OneCopyAtATimeForAStoreBelowFoldersNamedBeyondAscii)
