@@ -26,6 +26,11 @@ bool standardErrorIsTerminal();
 // parent can paste the command as it stands.
 std::string shellQuoted(const std::string& text);
 
+// Whether the path names a device by one of the names the system keeps for
+// devices in every folder (Windows' NUL, CON, COM1...), which a file's
+// status does not tell from a missing file. Never on Linux.
+bool namesReservedDevice(const std::filesystem::path& file);
+
 // The settings tool's file name in the installation.
 extern const char* const settingsToolFileName;
 

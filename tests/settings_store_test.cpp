@@ -615,10 +615,6 @@ TEST(SettingsStoreFiles, AStoreThatCannotBeOpenedIsNamed)
 
 TEST(SettingsStoreFiles, OnlyARegularFileIsOpenedNeverADevice)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "not yet on Windows: a device name (NUL) is not told from a missing file, and SQLite then fails "
-                    "with a disk I/O error";
-#endif
     const bool journalBefore = fs::exists(kDevice + "-journal");
     SettingsStore device(kDevice);
     for (bool create : {true, false}) {
@@ -985,10 +981,7 @@ TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
         fs::path store;
         std::string message;
     } cases[] = {
-#ifndef _WIN32
-        // Not yet on Windows: see SettingsStoreFiles.OnlyARegularFileIsOpenedNeverADevice.
         {kDevice, "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)"},
-#endif
         {folder, "The settings store " + folder.string() + " cannot be opened: it is a folder, not a file"},
     };
     for (const auto& c : cases) {

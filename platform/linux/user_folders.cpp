@@ -106,6 +106,11 @@ std::string shellQuoted(const std::string& text)
 
 const char* const settingsToolFileName = "tgstore";
 
+bool namesReservedDevice(const fs::path&)
+{
+    return false;
+}
+
 std::vector<fs::path> fontFolders()
 {
     return {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/liberation2", "/usr/local/share/fonts"};
