@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/error.h"
+#include "platform/system.h"
 
 #include <sqlite3.h>
 
@@ -139,6 +140,8 @@ void requireRegularFile(const fs::path& file)
     // A missing folder on the way is reported where it would be created.
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
         throw Error("Cannot look for the settings store " + file.string() + ": " + ec.message());
+    if (namesReservedDevice(file))
+        throw Error("The settings store " + file.string() + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw Error("The settings store " + file.string() + " cannot be opened: it is " +
                     (fs::is_directory(status) ? "a folder, not a file" : "not a regular file (a device, a pipe or a socket)"));

@@ -22,4 +22,16 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // Whether standard error is read by someone at a terminal.
 bool standardErrorIsTerminal();
 
+// A word of a command line quoted for the system's own shell (sh, cmd), so a
+// parent can paste the command as it stands.
+std::string shellQuoted(const std::string& text);
+
+// Whether the path names a device by one of the names the system keeps for
+// devices in every folder (Windows' NUL, CON, COM1...), which a file's
+// status does not tell from a missing file. Never on Linux.
+bool namesReservedDevice(const std::filesystem::path& file);
+
+// The settings tool's file name in the installation.
+extern const char* const settingsToolFileName;
+
 } // namespace tg

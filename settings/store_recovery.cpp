@@ -1,6 +1,7 @@
 #include "settings/store_recovery.h"
 
 #include "app/main_window.h"
+#include "platform/system.h"
 #include "settings/first_start.h"
 
 #include <algorithm>
@@ -25,15 +26,6 @@ std::string localStamp(std::int64_t calendarSeconds)
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d-%H%M%S", &local);
     return text;
-}
-
-// Quoted for a POSIX shell, so a parent can paste the command as it stands.
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 const char* typeWord(ValueType type)
@@ -117,7 +109,7 @@ std::string withMendingAdvice(const SettingValueError& error, const fs::path& st
 {
     std::error_code ec;
     // Beside the data in a folder installation; on the PATH (/usr/games) in the package.
-    const fs::path installed = installFolder / "tgstore";
+    const fs::path installed = installFolder / settingsToolFileName;
     const std::string tgstore = fs::is_regular_file(installed, ec) ? shellQuoted(installed.string()) : "tgstore";
     const std::string command = tgstore + " --store " + shellQuoted(storeFile.string());
     const std::optional<std::int32_t> installedNumber =

@@ -8,6 +8,14 @@
 
 namespace {
 
+#ifdef _WIN32
+// The C runtime's heap tells a block's size by _msize.
+std::size_t malloc_usable_size(void* block)
+{
+    return _msize(block);
+}
+#endif
+
 std::atomic<bool> countingAllocations{false};
 std::atomic<std::size_t> countedBytes{0};
 std::atomic<long long> heldBytes{0};

@@ -87,7 +87,7 @@ std::vector<std::uint8_t> readFile(const fs::path& file) {
 std::map<std::string, std::vector<std::uint8_t>> readArchive(const fs::path& file) {
     std::map<std::string, std::vector<std::uint8_t>> entries;
     int code = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (archive == nullptr) {
         ADD_FAILURE() << file << " could not be opened (libzip error " << code << ")";
         return entries;
@@ -524,6 +524,9 @@ TEST(GeneratedProgramPictures, LicencesAndStampAreWritten) {
 }
 
 TEST(ArtGenerator, GivesTheSameBytesEveryRun) {
+#ifndef TG_MAKE_ART_PATH
+    GTEST_SKIP() << "the art generator is a build tool of the Linux build; a cross-build takes the packs it drew";
+#else
     const ScratchFolder scratch;
     const std::array<fs::path, 2> outputs = {scratch.path / "first", scratch.path / "second"};
     std::array<int, 2> status = {-1, -1};
@@ -547,4 +550,5 @@ TEST(ArtGenerator, GivesTheSameBytesEveryRun) {
         ASSERT_NE(other, second.end()) << name;
         EXPECT_TRUE(bytes == other->second) << name << " differs between two runs";
     }
+#endif
 }

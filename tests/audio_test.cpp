@@ -5,6 +5,7 @@
 #include "art/card_library.h"
 #include "platform/resources.h"
 #include "platform/sdl/mixer_sound.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ bool eventually(const std::function<bool()>& condition, double seconds = 5)
     return condition();
 }
 
+#ifdef __linux__
+constexpr bool kThreadsReadable = true;
+
 // Name and context switches of each thread of this process but the one running the test.
 std::map<std::string, std::pair<std::string, long>> otherThreads()
 {
@@ -65,6 +69,15 @@ std::map<std::string, std::pair<std::string, long>> otherThreads()
     }
     return threads;
 }
+#else
+// Threads' names and wake-ups are read from /proc.
+constexpr bool kThreadsReadable = false;
+
+std::map<std::string, std::pair<std::string, long>> otherThreads()
+{
+    return {};
+}
+#endif
 
 bool anySdlAudioThread()
 {
@@ -100,13 +113,13 @@ protected:
     void SetUp() override
     {
         file_ = std::filesystem::temp_directory_path() / ("tilegrove-audio-" + std::to_string(::getpid()) + ".raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        test::setEnvironment("SDL_AUDIODRIVER", "disk");
+        test::setEnvironment("SDL_DISKAUDIOFILE", file_.string());
     }
     void TearDown() override
     {
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
+        test::unsetEnvironment("SDL_AUDIODRIVER");
+        test::unsetEnvironment("SDL_DISKAUDIOFILE");
         std::filesystem::remove(file_);
     }
     // Root mean square of the output between two moments, in sample units.
@@ -182,11 +195,15 @@ TEST_F(DiskAudio, SilenceClosesTheDeviceAfterAWhileAndNothingWakesThen)
     sound.play("CLICK3");
     wait(0.7);
     EXPECT_TRUE(sound.deviceOpen()) << "a click just ended: the device waits for the next";
-    EXPECT_TRUE(anySdlAudioThread());
     EXPECT_GT(sound.decodedBytes(), 0u) << "the click stays decoded for the next";
+    if (kThreadsReadable) {
+        EXPECT_TRUE(anySdlAudioThread());
+    }
     ASSERT_TRUE(eventually([&] { return !sound.deviceOpen(); }));
-    EXPECT_FALSE(anySdlAudioThread());
     EXPECT_EQ(sound.decodedBytes(), 0u) << "a closed device holds no decoded sound";
+    if (!kThreadsReadable)
+        GTEST_SKIP() << "which threads sleep is read from Linux's /proc; the device's closing was checked";
+    EXPECT_FALSE(anySdlAudioThread());
     const auto before = playersThreads();
     EXPECT_FALSE(before.empty()) << "the sound thread waits for cues";
     wait(0.5);
@@ -252,7 +269,7 @@ TEST(Audio, FindingTheDriverPrintsNothing)
 {
     // The machine's own drivers, as the installed program finds them; on a
     // machine without a sound card ALSA fails and SDL's silent driver plays.
-    unsetenv("SDL_AUDIODRIVER");
+    test::unsetEnvironment("SDL_AUDIODRIVER");
     testing::internal::CaptureStderr();
     {
         MixerSound sound;

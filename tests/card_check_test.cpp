@@ -28,7 +28,7 @@ constexpr int lastFace = 152; // set 11, the largest: 52 faces
 std::map<int, std::string> builtFaces()
 {
     int error = 0;
-    zip_t* archive = zip_open((builtCardPacks() / "Set11.zip").c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open((builtCardPacks() / "Set11.zip").string().c_str(), ZIP_RDONLY, &error);
     std::map<int, std::string> faces;
     for (int id = firstFace; id <= lastFace && archive; ++id) {
         const std::string name = "GIF/" + std::to_string(id) + ".gif";
@@ -53,7 +53,7 @@ void writeDamagedPack(const std::filesystem::path& file, const std::set<int>& tr
     ASSERT_EQ(faces.size(), static_cast<std::size_t>(lastFace - firstFace + 1));
     std::filesystem::remove(file);
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     for (const auto& [id, bytes] : faces) {
         if (missing.contains(id))

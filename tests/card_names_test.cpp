@@ -2,6 +2,7 @@
 // order with the click and the judgement's cues, and the parent's switch.
 #include "app/main_window.h"
 #include "tests/board_play.h"
+#include "tests/portable.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -130,14 +131,11 @@ class PhotoFolder {
 public:
     PhotoFolder()
     {
-        auto pattern = (std::filesystem::temp_directory_path() / "tilegrove-names-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw Error("Could not create a temporary folder at " + pattern);
-        path_ = pattern;
+        path_ = makeTemporaryFolder("tilegrove-names-");
         for (int i = 0; i < 18; ++i) {
             SDL_Surface* photo = SDL_CreateRGBSurfaceWithFormat(0, 30, 40, 32, SDL_PIXELFORMAT_RGBA32);
             SDL_FillRect(photo, nullptr, SDL_MapRGB(photo->format, static_cast<Uint8>(i * 13), static_cast<Uint8>(200 - i * 9), 90));
-            IMG_SavePNG(photo, (path_ / ("photo" + std::to_string(i + 10) + ".png")).c_str());
+            IMG_SavePNG(photo, (path_ / ("photo" + std::to_string(i + 10) + ".png")).string().c_str());
             SDL_FreeSurface(photo);
         }
     }

@@ -29,6 +29,17 @@ std::filesystem::path temporaryPack(const std::string& name)
     return std::filesystem::temp_directory_path() / ("card-limits-" + std::to_string(::getpid()) + "-" + name + ".zip");
 }
 
+// Removes the pack as the test ends, after each library on it has closed it:
+// Windows deletes no file a program holds open.
+struct RemovedAtEnd {
+    std::filesystem::path file;
+    ~RemovedAtEnd()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+};
+
 // The message of the tg::Error that action throws; empty if it throws none.
 std::string errorOf(const std::function<void()>& action)
 {
@@ -45,6 +56,7 @@ TEST(CardPackLimits, WhatBreaksTheBudgetIsRefusedBeforeTheMemoryIsTaken)
     const std::string card = builtPicture("Set1.zip", 101);
     ASSERT_FALSE(card.empty());
     const auto file = temporaryPack("budget");
+    const RemovedAtEnd removal{file};
     const std::string picture = "The picture GIF 101 of Bin/Set3.zip";
     const std::string inPack = picture + " in the card pack " + file.string();
     const std::string packRefused = picture + " could not be loaded: the card pack " + file.string() + " is too large (";
@@ -110,7 +122,6 @@ TEST(CardPackLimits, WhatBreaksTheBudgetIsRefusedBeforeTheMemoryIsTaken)
     const AllocationCount count;
     library.loadPicture(101);
     EXPECT_GE(count.bytes(), 4 * MiB);
-    std::filesystem::remove(file);
 }
 
 TEST(CardPackLimits, ASetOfFacesBeyondTheBudgetIsRefusedAtItsFirstFace)
@@ -118,6 +129,7 @@ TEST(CardPackLimits, ASetOfFacesBeyondTheBudgetIsRefusedAtItsFirstFace)
     // 25 faces of 64 one-pixel frames on a 1024 x 1024 screen: 4 KB of pack
     // that would decode to 256 MiB a face.
     const auto file = temporaryPack("set");
+    const RemovedAtEnd removal{file};
     std::vector<PackEntry> entries;
     for (int id = 101; id <= 125; ++id)
         entries.push_back({pictureEntry(id), manyFramesGif(1024, 64)});
@@ -128,7 +140,6 @@ TEST(CardPackLimits, ASetOfFacesBeyondTheBudgetIsRefusedAtItsFirstFace)
     EXPECT_EQ(message, "The picture GIF 101 in Bin/Set3.zip is too large (at most 2 frames of 1024 x 1024 pixels fit in the "
                        "8 MiB a picture may take decoded, and it has more)");
     EXPECT_LT(count.peakBytes(), 1 * MiB);
-    std::filesystem::remove(file);
 }
 
 TEST(CardPackLimits, ASetsCheckHoldsOneDecodedFacePerWorker)
@@ -139,6 +150,7 @@ TEST(CardPackLimits, ASetsCheckHoldsOneDecodedFacePerWorker)
     // the faces it has decoded would hold 128 MiB.
     constexpr int faces = 16;
     const auto file = temporaryPack("check");
+    const RemovedAtEnd removal{file};
     std::vector<PackEntry> entries;
     for (int id = 101; id < 101 + faces; ++id)
         entries.push_back({pictureEntry(id), manyFramesGif(1024, 2)});
@@ -149,7 +161,6 @@ TEST(CardPackLimits, ASetsCheckHoldsOneDecodedFacePerWorker)
     EXPECT_LE(count.peakBytes(), 4 * (12 * MiB + 64 * KiB));
     // Every face was decoded: the count saw each one's frames and canvas.
     EXPECT_GE(count.bytes(), faces * 12 * MiB);
-    std::filesystem::remove(file);
 }
 
 // Bytes of the entry's data, or its recorded checksum, changed.
@@ -192,6 +203,7 @@ TEST(CardPackLimits, ADamagedEntrySaysWhatIsWrong)
 {
     const std::string card = builtPicture("Set1.zip", 101);
     const auto file = temporaryPack("damaged");
+    const RemovedAtEnd removal{file};
     const std::vector<EntryDamage> cases{
         {"bzip2 data, found within the entry's size", ZIP_CM_BZIP2, false, 20, 4, "Compressed data invalid"},
         // This one unpacks to the whole recorded size and more before libzip
@@ -203,6 +215,9 @@ TEST(CardPackLimits, ADamagedEntrySaysWhatIsWrong)
     };
     for (const EntryDamage& damage : cases) {
         SCOPED_TRACE(damage.what);
+        // The Windows build's libzip has no bzip2: it neither writes nor reads such entries.
+        if (!zip_compression_method_supported(damage.compression, 1))
+            continue;
         ASSERT_TRUE(writeCraftedPack(file, {{pictureEntry(101), card, damage.compression}}));
         ASSERT_EQ(errorOf([&] { CardLibrary::open(file, "Bin/Set3.zip").loadPicture(101); }), "");
         damageEntry(file, damage);
@@ -210,7 +225,6 @@ TEST(CardPackLimits, ADamagedEntrySaysWhatIsWrong)
         EXPECT_EQ(errorOf([&] { library.loadPicture(101); }),
                   "The picture GIF 101 of Bin/Set3.zip in the card pack " + file.string() + " is damaged (" + damage.reason + ")");
     }
-    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "tests/crafted_packs.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ void Damage::apply(const std::filesystem::path& install) const
         return;
     std::filesystem::copy_file(builtCardPacks() / packOf(set), file);
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), 0, &error);
+    zip_t* archive = zip_open(file.string().c_str(), 0, &error);
     ASSERT_NE(archive, nullptr) << file;
     const std::string entry = "GIF/" + std::to_string(pictureId()) + ".gif";
     zip_stat_t stat;
@@ -92,12 +93,9 @@ void expectNamed(const RecordedMessageBox& box, const Damage& damage)
 std::vector<std::string> openPacks()
 {
     std::vector<std::string> packs;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const auto target = std::filesystem::read_symlink(fd.path(), error);
-        if (!error && target.extension() == ".zip" && target.filename() != "Voice.zip")
+    for (const auto& target : openFiles())
+        if (target.extension() == ".zip" && target.filename() != "Voice.zip")
             packs.push_back(target.filename().string());
-    }
     std::sort(packs.begin(), packs.end());
     return packs;
 }

@@ -3,13 +3,9 @@
 // usage, answered with the usage and exit code 2.
 #include "app/command_line.h"
 #include "settings/build_info.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,8 +13,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace tg::test {
 namespace {
@@ -31,46 +25,28 @@ struct Answer {
     std::string err;
 };
 
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs the built program with no display and a home of its own.
-Answer runProgram(const fs::path& home, std::vector<std::string> arguments)
+Answer runProgram(const fs::path& home, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> env{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + home.string(), "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& word : env)
-        envp.push_back(word.data());
-    envp.push_back(nullptr);
-    std::string program = TG_TILEGROVE_PATH;
-    std::vector<char*> argv{program.data()};
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string out = (home / "out").string();
-    const std::string err = (home / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    std::vector<std::string> words{TG_TILEGROVE_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+#ifdef _WIN32
+    // The settings lie in the user's known folders, which no variable moves;
+    // the test's own environment holds what the program needs to start.
+    const std::vector<std::string> environment;
+#else
+    const std::vector<std::string> environment{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + home.string(), "PATH=/usr/bin:/bin"};
+#endif
     Answer answer;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        answer.code = WEXITSTATUS(status);
-    answer.out = fileText(out);
-    answer.err = fileText(err);
+    answer.code = runChildProgram({.words = words, .environment = environment, .out = home / "out", .err = home / "err"});
+    answer.out = programText(home / "out");
+    answer.err = programText(home / "err");
     return answer;
 }
 
 TEST(CommandLine, HelpAndVersionAnswerWithoutADisplayAndAnythingElseIsAWrongUsage)
 {
-    const fs::path home = fs::temp_directory_path() / ("tilegrove-command-line-" + std::to_string(getpid()));
+    const fs::path home = fs::temp_directory_path() / ("tilegrove-command-line-" + std::to_string(processId()));
     fs::create_directories(home);
     const std::string usage = "Usage: tilegrove [--help | --version]\n";
     const std::string version = std::string("Tilegrove ") + build::version + "\n";

@@ -23,7 +23,7 @@ inline bool writeCraftedPack(const std::filesystem::path& file, const std::vecto
 {
     std::filesystem::remove(file);
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         return false;
     for (const PackEntry& entry : entries) {
@@ -47,7 +47,7 @@ inline std::string pictureEntry(int id)
 inline std::string builtPicture(const std::string& pack, int id)
 {
     int error = 0;
-    zip_t* archive = zip_open((builtCardPacks() / pack).c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open((builtCardPacks() / pack).string().c_str(), ZIP_RDONLY, &error);
     if (!archive)
         return {};
     std::string bytes;

@@ -3,20 +3,14 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
-
-extern char** environ;
 
 namespace tg::test {
 namespace {
@@ -33,7 +27,7 @@ TEST(ExitCodes, ANormalEndIsZeroAndAFailedStartIsNot)
     // one of a newer version is left alone, and the start ends.
     const auto newerStore = [](SettingsStore& store, const std::filesystem::path&) {
         sqlite3* db = nullptr;
-        sqlite3_open(store.file().c_str(), &db);
+        sqlite3_open(store.file().string().c_str(), &db);
         sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     };
@@ -88,28 +82,16 @@ std::string fileText(const std::filesystem::path& file)
 
 TEST(ExitCodes, WithoutADisplayTheProgramSaysSoOnStandardErrorAndFails)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("tilegrove-nodisplay-" + std::to_string(getpid()));
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows session always has a display: without one is an X11 and Wayland case";
+#endif
+    const auto folder = std::filesystem::temp_directory_path() / ("tilegrove-nodisplay-" + std::to_string(processId()));
     std::filesystem::create_directories(folder);
-    const std::string err = (folder / "err").string();
-    std::vector<std::string> env{"HOME=" + folder.string(), "XDG_CONFIG_HOME=" + (folder / "config").string(),
-                                 "XDG_RUNTIME_DIR=" + folder.string(), "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& word : env)
-        envp.push_back(word.data());
-    envp.push_back(nullptr);
-    std::string program = TG_TILEGROVE_PATH;
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), exitStartFailed);
-    const std::string said = fileText(err);
+    const std::vector<std::string> env{"HOME=" + folder.string(), "XDG_CONFIG_HOME=" + (folder / "config").string(),
+                                       "XDG_RUNTIME_DIR=" + folder.string(), "PATH=/usr/bin:/bin"};
+    const int code = runChildProgram({.words = {TG_TILEGROVE_PATH}, .environment = env, .err = folder / "err"});
+    EXPECT_EQ(code, exitStartFailed);
+    const std::string said = fileText(folder / "err");
     EXPECT_NE(said.find("No display"), std::string::npos) << said;
     // Nothing was written for a start that could not show the game.
     EXPECT_FALSE(std::filesystem::exists(folder / "config" / "tilegrove" / "settings.db"));

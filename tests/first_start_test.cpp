@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(FirstStart, AWorkingInstallationFolderIsKept)
     const auto other = std::filesystem::temp_directory_path() / ("tilegrove-other-" + std::to_string(::getpid()));
     std::filesystem::create_directories(other / "Bin");
     for (const auto& pack : std::filesystem::directory_iterator(builtCardPacks()))
-        std::filesystem::create_symlink(pack.path(), other / "Bin" / pack.path().filename());
+        linkOrCopy(pack.path(), other / "Bin" / pack.path().filename());
     {
         Harness h({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
             RegistryKey key(store, settingsKey);

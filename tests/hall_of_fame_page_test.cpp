@@ -2,6 +2,7 @@
 // by the game, the Hall of Fame button, the Done strips, and clearing from the
 // Options window.
 #include "tests/hall_of_fame_play.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -277,7 +278,7 @@ TEST(HallOfFamePage, ClearingFromTheOptionsWindowEmptiesTheTablesForGood)
         h.click("TForm2.imgBack");
         h.quit();
         Harness again({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
-            std::filesystem::copy_file(h.settingsFile(), store.file(), std::filesystem::copy_options::overwrite_existing);
+            copyFileOver(h.settingsFile(), store.file());
         }});
         ASSERT_TRUE(again.running());
         EXPECT_FALSE(again.state("TForm2.imgDelHS").visible);
@@ -323,7 +324,7 @@ TEST(HallOfFamePage, AFullGameIntoAnEmptyTableIsOnThePageAfterARestart)
     ASSERT_FALSE(h.running());
 
     Harness again({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
-        std::filesystem::copy_file(h.settingsFile(), store.file(), std::filesystem::copy_options::overwrite_existing);
+        copyFileOver(h.settingsFile(), store.file());
     }});
     ASSERT_TRUE(again.running());
     again.click("imgHall");

@@ -3,6 +3,7 @@
 // written at shutdown; a value of another type ends the start naming it.
 #include "app/program.h"
 #include "tests/hall_of_fame_play.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST(HallOfFameStorage, TablesSurviveARestartUnchanged)
     const auto loaded = first.form().hallOfFame;
     first.quit();
     Harness second({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
-        std::filesystem::copy_file(first.settingsFile(), store.file(), std::filesystem::copy_options::overwrite_existing);
+        copyFileOver(first.settingsFile(), store.file());
     }});
     ASSERT_TRUE(second.running());
     for (std::size_t t = 0; t < 9; ++t) {

@@ -1,4 +1,5 @@
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include "app/main_window.h"
 #include "app/program.h"
@@ -10,18 +11,6 @@
 #include <cstdlib>
 
 namespace tg::test {
-
-namespace {
-
-std::filesystem::path makeTemporaryFolder()
-{
-    auto pattern = (std::filesystem::temp_directory_path() / "tilegrove-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw Error("Could not create a temporary folder at " + pattern);
-    return pattern;
-}
-
-} // namespace
 
 std::filesystem::path builtCardPacks()
 {
@@ -48,7 +37,7 @@ void writeInstallerSettings(SettingsStore& store, const std::filesystem::path& i
 }
 
 Harness::Harness(HarnessOptions options)
-    : folder_(makeTemporaryFolder()),
+    : folder_(makeTemporaryFolder("tilegrove-test-")),
       installFolder_(folder_ / "install"),
       settingsFile_(folder_ / "config" / "tilegrove" / "settings.db"),
       clock_(options.calendarSeconds, options.timeOfDay),
@@ -57,7 +46,7 @@ Harness::Harness(HarnessOptions options)
     std::filesystem::create_directories(installFolder_ / "Bin");
     for (const auto& pack : std::filesystem::directory_iterator(builtCardPacks()))
         if (pack.path().extension() == ".zip" && !options.leaveOutPacks.contains(pack.path().filename().string()))
-            std::filesystem::create_symlink(pack.path(), installFolder_ / "Bin" / pack.path().filename());
+            linkOrCopy(pack.path(), installFolder_ / "Bin" / pack.path().filename());
     store_.emplace(settingsFile_);
     if (options.installerSettings)
         writeInstallerSettings(*store_, installFolder_);

@@ -63,6 +63,9 @@ TEST(Installation, TheCheckNamesTheFirstMissingFileOrTheMissingFolder)
     const fs::path root = fs::temp_directory_path() / ("tilegrove-installation-" + std::to_string(getpid()));
     const fs::path folder = root / "share" / "games" / "tilegrove";
     const auto layOut = [&] {
+        // Windows deletes no file that cannot be written (read-only).
+        std::error_code ignored;
+        fs::permissions(folder / "Bin" / "Set5.zip", fs::perms::owner_all, ignored);
         fs::remove_all(root);
         for (const fs::path& file : installedFiles()) {
             fs::create_directories((folder / file).parent_path());
@@ -82,13 +85,13 @@ TEST(Installation, TheCheckNamesTheFirstMissingFileOrTheMissingFolder)
         std::string message;
     };
     const Case cases[] = {
-        {"Bin/BG.zip", "Tilegrove's installation is incomplete: " + (folder / "Bin/BG.zip").string() +
+        {"Bin/BG.zip", "Tilegrove's installation is incomplete: " + (folder / "Bin" / "BG.zip").string() +
                            " is missing. Install Tilegrove again."},
-        {"Bin/Set18.zip", "Tilegrove's installation is incomplete: " + (folder / "Bin/Set18.zip").string() +
+        {"Bin/Set18.zip", "Tilegrove's installation is incomplete: " + (folder / "Bin" / "Set18.zip").string() +
                               " is missing. Install Tilegrove again."},
-        {"Help/tghelp.html", "Tilegrove's installation is incomplete: " + (folder / "Help/tghelp.html").string() +
+        {"Help/tghelp.html", "Tilegrove's installation is incomplete: " + (folder / "Help" / "tghelp.html").string() +
                                  " is missing. Install Tilegrove again."},
-        {"Bin", "Tilegrove's installation is incomplete: " + (folder / "Bin/BG.zip").string() +
+        {"Bin", "Tilegrove's installation is incomplete: " + (folder / "Bin" / "BG.zip").string() +
                     " is missing. Install Tilegrove again."},
         {".", "Tilegrove's installation folder " + folder.string() + " is missing. Install Tilegrove again."},
     };
@@ -101,7 +104,7 @@ TEST(Installation, TheCheckNamesTheFirstMissingFileOrTheMissingFolder)
     layOut();
     fs::remove(folder / "Bin" / "Set7.zip");
     fs::create_directory(folder / "Bin" / "Set7.zip");
-    EXPECT_EQ(checkError(folder), "Tilegrove's installation is damaged: " + (folder / "Bin/Set7.zip").string() +
+    EXPECT_EQ(checkError(folder), "Tilegrove's installation is damaged: " + (folder / "Bin" / "Set7.zip").string() +
                                       " is not a file. Install Tilegrove again.");
     fs::remove_all(root);
 }

@@ -5,6 +5,7 @@
 #include "platform/photo_folder.h"
 #include "tests/board_play.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -58,7 +59,7 @@ void writePicture(const std::filesystem::path& file, int width, int height, cons
         }
     }
     const bool jpeg = file.extension() == ".jpg";
-    const int saved = jpeg ? IMG_SaveJPG(surface, file.c_str(), 95) : IMG_SavePNG(surface, file.c_str());
+    const int saved = jpeg ? IMG_SaveJPG(surface, file.string().c_str(), 95) : IMG_SavePNG(surface, file.string().c_str());
     SDL_FreeSurface(surface);
     ASSERT_EQ(saved, 0) << IMG_GetError();
     if (orientation == 0)
@@ -97,10 +98,7 @@ class Folder {
 public:
     Folder()
     {
-        auto pattern = (std::filesystem::temp_directory_path() / "tilegrove-photos-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw Error("Could not create a temporary folder at " + pattern);
-        path_ = pattern;
+        path_ = makeTemporaryFolder("tilegrove-photos-");
     }
     ~Folder()
     {
@@ -278,6 +276,9 @@ TEST(MyPicturesFiles, TheFolderGivesItsFirst52UsablePicturesInNameOrderAndCounts
 
 TEST(MyPicturesFiles, ThePicturesFolderComesFromTheUserDirsFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the XDG user-dirs file is read on Linux only; Windows asks the shell for the Pictures known folder";
+#else
     const std::filesystem::path home = "/home/gran";
     struct Case {
         const char* text;
@@ -298,6 +299,7 @@ TEST(MyPicturesFiles, ThePicturesFolderComesFromTheUserDirsFile)
     };
     for (const Case& c : cases)
         EXPECT_EQ(xdgPicturesDirectory(c.text, home), c.expected) << c.text;
+#endif
 }
 
 // --- In the game ----------------------------------------------------------------

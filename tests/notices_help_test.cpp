@@ -6,10 +6,9 @@
 #include "safety/notices.h"
 #include "tests/board_play.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <fstream>
 #include <functional>
@@ -367,6 +366,9 @@ class HelpOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        GTEST_SKIP() << "the desktop's opener here is Linux's xdg-open; Windows hands the page to the shell's default browser";
+#endif
         bin_ = std::filesystem::temp_directory_path() / ("tilegrove-opener-" + std::to_string(::getpid()));
         std::filesystem::create_directories(bin_);
         record_ = bin_ / "arguments";
@@ -374,11 +376,13 @@ protected:
                                          << "'\n";
         std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
         savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", (bin_.string() + ":" + savedPath_).c_str(), 1);
+        setEnvironment("PATH", bin_.string() + ":" + savedPath_);
     }
     void TearDown() override
     {
-        setenv("PATH", savedPath_.c_str(), 1);
+        if (bin_.empty())
+            return;
+        setEnvironment("PATH", savedPath_);
         std::filesystem::remove_all(bin_);
     }
 

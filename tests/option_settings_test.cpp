@@ -6,17 +6,16 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 #include "tests/store_faults.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
+#ifndef _WIN32
 #include <signal.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iostream>
@@ -24,8 +23,6 @@
 #include <map>
 #include <random>
 #include <sstream>
-
-extern char** environ;
 
 namespace tg::test {
 namespace {
@@ -79,24 +76,10 @@ Values savedThroughTgstore(const std::filesystem::path& storeFile)
 {
     const auto out = storeFile.parent_path() / "tgstore.out";
     std::vector<std::string> words{TG_TGSTORE_PATH, "--store", storeFile.string(), "list", settingsKey};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw Error(std::string("cannot start ") + TG_TGSTORE_PATH);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(runChildProgram({.words = words, .inheritEnvironment = true, .out = out}), 0);
     // Lines read "    Name (dword) = 1".
     Values values;
-    std::istringstream lines(fileBytes(out));
+    std::istringstream lines(programText(out));
     for (std::string line; std::getline(lines, line);) {
         const auto open = line.find(" (dword) = ");
         if (line.starts_with("    ") && open != std::string::npos)
@@ -344,7 +327,7 @@ TEST(OptionSettings, EveryChoiceMadeInTheWindowsIsSavedByExitAndBackAfterARestar
         EXPECT_EQ(savedThroughTgstore(first.settingsFile()), saved);
 
         Harness second({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
-            std::filesystem::copy_file(first.settingsFile(), store.file(), std::filesystem::copy_options::overwrite_existing);
+            copyFileOver(first.settingsFile(), store.file());
         }});
         ASSERT_TRUE(second.running());
         EXPECT_EQ(checkedOf(second, {"TForm2.rbSoundOn", "TForm2.rbSoundOff"}), "TForm2." + c.sound);
@@ -479,6 +462,7 @@ Values valuesOf(const SavedChoices& c)
 const SavedChoices oldChoices{true, true, true, true, false, 3, 120, 0x123456, "rbTwo", "rbPairs", true};
 const SavedChoices newChoices{false, false, false, false, true, 7, 140, 0x654321, "rbFour", "rbSteps", false};
 
+#ifndef _WIN32
 // The helper process: the program saving its settings over and over, the old
 // choices and the new ones in turn. It tells its store's folder, then one byte per save.
 [[noreturn]] void saveForever(int report)
@@ -497,8 +481,13 @@ const SavedChoices newChoices{false, false, false, false, true, 7, 140, 0x654321
     }
 }
 
+#endif
+
 TEST(OptionSettings, KillingTheProgramWhileItSavesLeavesTheOldOrTheNewSettingsNeverAMix)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the saving helper is a fork of this test program, which Windows cannot make; the store's journal is SQLite's own on both systems";
+#else
     const Values oldValues = valuesOf(oldChoices);
     const Values newValues = valuesOf(newChoices);
     std::mt19937 random(20'261'215);
@@ -539,6 +528,7 @@ TEST(OptionSettings, KillingTheProgramWhileItSavesLeavesTheOldOrTheNewSettingsNe
     }
     std::cout << interrupted << " of " << rounds << " kills came in the middle of a save\n";
     EXPECT_GT(interrupted, 0) << "no kill came in the middle of a save, so this shows nothing";
+#endif
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "platform/settings_store.h"
 #include "settings/build_info.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,21 +12,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -37,14 +33,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kKey = "Software\\Vantorel\\Tilegrove";
 
+// A device every system has, for a store that is no file.
+#ifdef _WIN32
+const std::string kDevice = "NUL";
+#else
+const std::string kDevice = "/dev/null";
+#endif
+
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (fs::temp_directory_path() / "tg-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-        path_ = pattern;
+        path_ = tg::test::makeTemporaryFolder("tg-store-");
     }
     ~TempDir()
     {
@@ -91,7 +91,7 @@ std::string errorOf(const std::function<void()>& body)
 std::string sql(const fs::path& file, const std::string& statements)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
         throw std::runtime_error("cannot open " + file.string());
     }
@@ -615,16 +615,16 @@ TEST(SettingsStoreFiles, AStoreThatCannotBeOpenedIsNamed)
 
 TEST(SettingsStoreFiles, OnlyARegularFileIsOpenedNeverADevice)
 {
-    const bool journalBefore = fs::exists("/dev/null-journal");
-    SettingsStore device("/dev/null");
+    const bool journalBefore = fs::exists(kDevice + "-journal");
+    SettingsStore device(kDevice);
     for (bool create : {true, false}) {
         EXPECT_EQ(errorOf([&] { RegistryKey key(device, kKey, create); }),
-                  "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+                  "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
     }
     EXPECT_EQ(errorOf([&] { device.checkReadable(); }),
-              "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+              "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
     if (!journalBefore) {
-        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+        EXPECT_FALSE(fs::exists(kDevice + "-journal"));
     }
 }
 
@@ -710,9 +710,9 @@ public:
     void set(const std::optional<std::string>& value)
     {
         if (value)
-            setenv(name_, value->c_str(), 1);
+            tg::test::setEnvironment(name_, *value);
         else
-            unsetenv(name_);
+            tg::test::unsetEnvironment(name_);
     }
 
 private:
@@ -722,6 +722,9 @@ private:
 
 TEST(SettingsStoreDefaultPath, FollowsXdgConfigHomeThenHome)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG_CONFIG_HOME and HOME place the store on Linux only; Windows' place is WindowsUserFolders'";
+#endif
     EnvironmentVariable xdg("XDG_CONFIG_HOME");
     EnvironmentVariable home("HOME");
     const struct {
@@ -753,39 +756,13 @@ struct Outcome {
     std::string err;
 };
 
-pid_t startTgstore(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
-                   const std::optional<std::vector<std::string>>& env)
+int runTgstore(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+               const std::optional<std::vector<std::string>>& env)
 {
     std::vector<std::string> words = {TG_TGSTORE_PATH};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envWords = env.value_or(std::vector<std::string>());
-    std::vector<char*> envp;
-    for (std::string& word : envWords)
-        envp.push_back(word.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::system_error(rc, std::generic_category(), std::string("cannot start ") + TG_TGSTORE_PATH);
-    return pid;
-}
-
-int exitStatus(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        throw std::system_error(errno, std::generic_category(), "waitpid");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tg::test::runChildProgram(
+        {.words = words, .environment = env.value_or(std::vector<std::string>()), .inheritEnvironment = !env, .out = out, .err = err});
 }
 
 Outcome tgstore(const std::vector<std::string>& args, const std::optional<std::vector<std::string>>& env = {})
@@ -793,8 +770,8 @@ Outcome tgstore(const std::vector<std::string>& args, const std::optional<std::v
     TempDir output;
     const fs::path out = output.path() / "out";
     const fs::path err = output.path() / "err";
-    const int status = exitStatus(startTgstore(args, out, err, env));
-    return {status, readFile(out), readFile(err)};
+    const int status = runTgstore(args, out, err, env);
+    return {status, tg::test::programText(out), tg::test::programText(err)};
 }
 
 class TgstoreTest : public ::testing::Test {
@@ -997,14 +974,14 @@ TEST_F(TgstoreTest, HelpAndVersionNeedNoStoreAndUnknownOptionsAreWrongUsage)
 
 TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
 {
-    const bool journalBefore = fs::exists("/dev/null-journal");
+    const bool journalBefore = fs::exists(kDevice + "-journal");
     const fs::path folder = dir.path() / "folder.db";
     fs::create_directory(folder);
     const struct {
         fs::path store;
         std::string message;
     } cases[] = {
-        {"/dev/null", "The settings store /dev/null cannot be opened: it is not a regular file (a device, a pipe or a socket)"},
+        {kDevice, "The settings store " + kDevice + " cannot be opened: it is not a regular file (a device, a pipe or a socket)"},
         {folder, "The settings store " + folder.string() + " cannot be opened: it is a folder, not a file"},
     };
     for (const auto& c : cases) {
@@ -1018,7 +995,7 @@ TEST_F(TgstoreTest, AStoreThatIsNoRegularFileIsRefusedBeforeItIsOpened)
         }
     }
     if (!journalBefore) {
-        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+        EXPECT_FALSE(fs::exists(kDevice + "-journal"));
     }
     EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -1047,6 +1024,9 @@ TEST_F(TgstoreTest, DeleteValueAndTheBoundsOfAKeyPath)
 
 TEST_F(TgstoreTest, TheDefaultStoreFollowsXdgConfigHomeThenHome)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG_CONFIG_HOME and HOME place the store on Linux only; Windows' place is WindowsUserFolders'";
+#endif
     const fs::path config = dir.path() / "config";
     const fs::path home = dir.path() / "home";
     const struct {
@@ -1071,15 +1051,18 @@ TEST_F(TgstoreTest, TheDefaultStoreFollowsXdgConfigHomeThenHome)
 TEST_F(TgstoreTest, CopiesRunningAtOnceAllSave)
 {
     constexpr int kCopies = 8;
-    std::vector<pid_t> copies;
-    for (int i = 0; i < kCopies; ++i) {
-        copies.push_back(startTgstore({"--store", file.string(), "set", kKey, "Copy" + std::to_string(i), "dword",
-                                       std::to_string(i)},
-                                      dir.path() / ("out" + std::to_string(i)), dir.path() / ("err" + std::to_string(i)),
-                                      std::nullopt));
+    std::vector<int> status(kCopies, -1);
+    {
+        std::vector<std::jthread> copies;
+        for (int i = 0; i < kCopies; ++i)
+            copies.emplace_back([&, i] {
+                status[i] = runTgstore({"--store", file.string(), "set", kKey, "Copy" + std::to_string(i), "dword", std::to_string(i)},
+                                       dir.path() / ("out" + std::to_string(i)), dir.path() / ("err" + std::to_string(i)),
+                                       std::nullopt);
+            });
     }
     for (int i = 0; i < kCopies; ++i)
-        EXPECT_EQ(exitStatus(copies[i]), 0) << readFile(dir.path() / ("err" + std::to_string(i)));
+        EXPECT_EQ(status[i], 0) << readFile(dir.path() / ("err" + std::to_string(i)));
 
     SettingsStore store(file);
     RegistryKey key(store, kKey, false);

@@ -3,6 +3,7 @@
 // parent ends without it; the subkey itself commits nothing and ends with its parent.
 #include "platform/error.h"
 #include "platform/settings_store.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ const std::string settings = "Software\\Vantorel\\Tilegrove";
 
 fs::path makeFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "tg-subkey-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-    return pattern;
+    return test::makeTemporaryFolder("tg-subkey-");
 }
 
 class SubkeyTest : public ::testing::Test {

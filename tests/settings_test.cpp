@@ -2,6 +2,7 @@
 // start-up and back into the store when the main window closes.
 #include "app/main_window.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(Settings, SavedChoicesAreBackAfterARestart)
     ASSERT_FALSE(first.running());
 
     Harness second({.prepare = [&](SettingsStore& store, const std::filesystem::path&) {
-        std::filesystem::copy_file(first.settingsFile(), store.file(), std::filesystem::copy_options::overwrite_existing);
+        copyFileOver(first.settingsFile(), store.file());
     }});
     ASSERT_TRUE(second.running());
     EXPECT_EQ(second.form().cardSetIndex, 2);

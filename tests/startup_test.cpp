@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,9 @@ namespace {
 std::vector<std::string> openPacks()
 {
     std::vector<std::string> packs;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const auto target = std::filesystem::read_symlink(fd.path(), error);
-        if (!error && target.extension() == ".zip")
+    for (const auto& target : openFiles())
+        if (target.extension() == ".zip")
             packs.push_back(target.filename().string());
-    }
     return packs;
 }
 
@@ -38,7 +36,7 @@ void writePack(const std::filesystem::path& file, const std::vector<std::pair<st
 {
     std::filesystem::remove(file);
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     for (const auto& [name, bytes] : entries) {
         void* copy = std::malloc(bytes.size());
@@ -53,7 +51,7 @@ void writePack(const std::filesystem::path& file, const std::vector<std::pair<st
 std::vector<std::pair<std::string, std::string>> firstFaces(const std::string& pack, int count)
 {
     int error = 0;
-    zip_t* archive = zip_open((builtCardPacks() / pack).c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open((builtCardPacks() / pack).string().c_str(), ZIP_RDONLY, &error);
     std::vector<std::pair<std::string, std::string>> entries;
     for (int id = 101; id < 101 + count; ++id) {
         const std::string name = "GIF/" + std::to_string(id) + ".gif";

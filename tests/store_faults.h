@@ -3,10 +3,14 @@
 // file read-only, the store held by another program, the disk full.
 #include <sqlite3.h>
 
+#ifdef _WIN32
+#include <fstream>
+#else
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -23,27 +27,37 @@ public:
     {
         std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                                 std::filesystem::perms::others_read);
+#ifndef _WIN32
         // Root writes whatever the permissions say; the immutable flag stops it too.
         if (geteuid() == 0)
             setImmutable(true);
+#endif
     }
     ~ReadOnlyFile()
     {
+#ifndef _WIN32
         if (immutable_)
             setImmutable(false);
+#endif
         std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     bool writable() const
     {
+#ifdef _WIN32
+        // The read-only attribute holds every user, administrators included.
+        return std::ofstream(file_, std::ios::in | std::ios::out | std::ios::binary).is_open();
+#else
         const int fd = open(file_.c_str(), O_WRONLY);
         if (fd >= 0)
             close(fd);
         return fd >= 0;
+#endif
     }
 
 private:
+#ifndef _WIN32
     void setImmutable(bool on)
     {
         const int fd = open(file_.c_str(), O_RDONLY);
@@ -57,6 +71,7 @@ private:
         immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
         close(fd);
     }
+#endif
 
     std::filesystem::path file_;
     bool immutable_ = false;
@@ -68,7 +83,7 @@ class HeldStore {
 public:
     explicit HeldStore(const std::filesystem::path& file)
     {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
             sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw std::runtime_error("Cannot hold the store " + file.string() + ": " + sqlite3_errmsg(db_));
     }

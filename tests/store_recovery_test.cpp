@@ -5,20 +5,22 @@
 #include "app/program.h"
 #include "settings/store_recovery.h"
 #include "tests/harness.h"
+#include "tests/portable.h"
 #include "tests/store_faults.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
-
-extern char** environ;
 
 namespace tg::test {
 namespace {
@@ -40,7 +42,7 @@ bool contains(const std::string& text, const std::string& part)
 HarnessOptions onCopyOf(const fs::path& storeFile, HarnessOptions options = {})
 {
     options.prepare = [storeFile](SettingsStore& store, const fs::path&) {
-        fs::copy_file(storeFile, store.file(), fs::copy_options::overwrite_existing);
+        copyFileOver(storeFile, store.file());
         const fs::path note = storeFile.string() + ".not-saved.txt";
         if (fs::exists(note))
             fs::copy_file(note, store.file().string() + ".not-saved.txt");
@@ -181,19 +183,30 @@ TEST(StoreRecovery, AStoreThatIsNotAReadableDatabaseIsKeptAsideAndAFreshOneMade)
     }
 }
 
+// The settings tool as installed, and how its command line quotes a word with blanks.
+#ifdef _WIN32
+const char* const kInstalledTgstore = "tgstore.exe";
+constexpr char kQuote = '"';
+#else
+const char* const kInstalledTgstore = "tgstore";
+constexpr char kQuote = '\'';
+#endif
+std::string quote(const std::string& word)
+{
+    return kQuote + word + kQuote;
+}
+
 // Runs a command line as a parent would paste it into a terminal; its exit status.
 int runInShell(const std::string& line)
 {
-    std::string shell = "/bin/sh";
-    std::string flag = "-c";
-    std::string command = line;
-    char* argv[] = {shell.data(), flag.data(), command.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // The system's shell: sh on Linux, cmd on Windows. cmd /c drops the first
+    // and the last quote of a line that starts with one: quotes of its own keep the parent's.
+#ifdef _WIN32
+    return std::system(("\"" + line + "\"").c_str());
+#else
+    const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 TEST(StoreRecovery, AValueThatStopsTheStartSaysHowToMendItAndTheMendWorks)
@@ -225,7 +238,7 @@ TEST(StoreRecovery, AValueThatStopsTheStartSaysHowToMendItAndTheMendWorks)
         SCOPED_TRACE(c.what);
         Harness h({.prepare = [&](SettingsStore& store, const fs::path& install) {
             // tgstore installed beside the program, as the installation lays it out.
-            fs::create_symlink(TG_TGSTORE_PATH, install / "tgstore");
+            fs::copy_file(TG_TGSTORE_PATH, install / kInstalledTgstore);
             RegistryKey key(store, settingsKey);
             c.spoil(key);
             key.close();
@@ -236,11 +249,14 @@ TEST(StoreRecovery, AValueThatStopsTheStartSaysHowToMendItAndTheMendWorks)
         EXPECT_FALSE(h.running());
         EXPECT_EQ(h.exitCode(), exitStartFailed) << "a value still ends the start";
         // The command, on a line of its own, with the installed tgstore and this store.
-        const std::string start = "  '" + (h.installFolder() / "tgstore").string() + "' --store '" + h.settingsFile().string() + "' ";
+        const std::string start = "  " + quote((h.installFolder() / kInstalledTgstore).string()) + " --store " +
+                                  quote(h.settingsFile().string()) + " ";
         const auto at = told.find(start);
         ASSERT_NE(at, std::string::npos) << told;
         const std::string line = told.substr(at, told.find('\n', at) - at);
-        EXPECT_EQ(line, start + c.command);
+        std::string command = c.command;
+        std::replace(command.begin(), command.end(), '\'', kQuote);
+        EXPECT_EQ(line, start + command);
         // The other way out: the settings folder, named.
         EXPECT_TRUE(contains(told, "deleting the folder " + h.settingsFile().parent_path().string())) << told;
         ASSERT_EQ(runInShell(line), 0) << line;

@@ -2,6 +2,7 @@
 // keeps: each use finds the values of its own call, and nothing of the store
 // stays open once the key has ended.
 #include "platform/settings_store.h"
+#include "tests/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,9 @@ const std::string kKey = "Software\\Vantorel\\Tilegrove";
 int openDescriptorsOf(const fs::path& file)
 {
     int count = 0;
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const auto target = fs::read_symlink(fd.path(), error);
-        if (!error && target == fs::absolute(file))
+    for (const auto& target : openFiles())
+        if (target == fs::absolute(file))
             ++count;
-    }
     return count;
 }
 

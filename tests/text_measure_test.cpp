@@ -2,6 +2,7 @@
 // each the size SDL2_ttf gives for it with the font file opened on its own.
 #include "platform/error.h"
 #include "platform/fonts.h"
+#include "tests/portable.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ ui::Font fontOf(int height, bool bold, bool underline)
 ui::Size measuredAfresh(const ui::Font& font, const std::string& text)
 {
     const FontLibrary started; // keeps SDL2_ttf started
-    TTF_Font* face = TTF_OpenFont(FontLibrary::fileFor(font.bold).c_str(), FontLibrary::pixelSize(font.height));
+    TTF_Font* face = TTF_OpenFont(FontLibrary::fileFor(font.bold).string().c_str(), FontLibrary::pixelSize(font.height));
     if (face == nullptr)
         return {-1, -1};
     TTF_SetFontStyle(face, font.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
@@ -82,7 +83,7 @@ TEST(TextMeasure, AFontFileThatIsNotAFontFailsNamingTheFile)
     std::ofstream(folder / "LiberationSans-Regular.ttf") << "not a font";
     const char* before = std::getenv("TILEGROVE_FONT_DIR");
     const std::string kept = before ? before : "";
-    setenv("TILEGROVE_FONT_DIR", folder.c_str(), 1);
+    test::setEnvironment("TILEGROVE_FONT_DIR", folder.string());
     FontLibrary library;
     try {
         library.measure(fontOf(-11, false, false), "Ag");
@@ -91,9 +92,9 @@ TEST(TextMeasure, AFontFileThatIsNotAFontFailsNamingTheFile)
         EXPECT_NE(std::string(error.what()).find((folder / "LiberationSans-Regular.ttf").string()), std::string::npos) << error.what();
     }
     if (before)
-        setenv("TILEGROVE_FONT_DIR", kept.c_str(), 1);
+        test::setEnvironment("TILEGROVE_FONT_DIR", kept);
     else
-        unsetenv("TILEGROVE_FONT_DIR");
+        test::unsetEnvironment("TILEGROVE_FONT_DIR");
     std::filesystem::remove_all(folder);
 }
 

@@ -99,7 +99,7 @@ TEST(VoicePack, EveryFaceOfEverySetHasANameAndARecordingNeitherSilentClippedNorL
 void writeVoicePack(const std::filesystem::path& file, const std::vector<std::uint8_t>& recording)
 {
     int code = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     zip_source_t* source = zip_source_buffer(archive, recording.data(), recording.size(), 0);
     const zip_int64_t index = zip_file_add(archive, "Set1/101.ogg", source, 0);
     zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
@@ -130,7 +130,7 @@ TEST(VoicePack, ADamagedOrOversizedRecordingIsRefusedNamingThePackAndTheFace)
          }, "damaged"},
         {"no entry for the face", [](const std::filesystem::path& file) {
              int code = 0;
-             zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+             zip_t* archive = zip_open(file.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
              zip_dir_add(archive, "Set2", 0);
              zip_close(archive);
          }, "missing"},

@@ -96,6 +96,21 @@ std::filesystem::path myPicturesFolder()
     return xdgPicturesDirectory(userDirs, home) / "Tilegrove";
 }
 
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+const char* const settingsToolFileName = "tgstore";
+
+bool namesReservedDevice(const fs::path&)
+{
+    return false;
+}
+
 std::vector<fs::path> fontFolders()
 {
     return {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/liberation2", "/usr/local/share/fonts"};

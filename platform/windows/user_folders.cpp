@@ -72,6 +72,40 @@ std::vector<std::string> commandLineArguments(int, char**)
     return arguments;
 }
 
+std::string shellQuoted(const std::string& text)
+{
+    // cmd hands the quotes to the program, whose C runtime reads \" as a
+    // quote inside the word and doubles backslashes only before a quote.
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+const char* const settingsToolFileName = "tgstore.exe";
+
+bool namesReservedDevice(const fs::path& file)
+{
+    // The name before its first dot, whatever the case: "nul.db" is NUL too.
+    std::string name = file.filename().string();
+    name = name.substr(0, name.find('.'));
+    for (char& c : name)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (name == device)
+            return true;
+    return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' && name[3] <= '9';
+}
+
 bool standardErrorIsTerminal()
 {
     // A program started from the Start menu has no standard error at all.
