@@ -2,22 +2,22 @@
 
 #include "settings/build_info.h"
 
+#include <string>
 #include <string_view>
 
 namespace tg {
 
 namespace {
 
-constexpr std::string_view usage =
-    "Usage: tilegrove [--help | --version]\n"
+const std::string usage =
+    std::string("Usage: tilegrove [--help | --version]\n"
     "Tilegrove, a memory card game for young children. Started without options it\n"
     "fills the screen until a parent leaves it with Exit and the parental lock.\n"
     "\n"
     "  -h, --help     print this help and end\n"
     "  --version      print the version and end\n"
     "\n"
-    "Each user's settings are kept in $XDG_CONFIG_HOME/tilegrove/settings.db, or in\n"
-    "~/.config/tilegrove/settings.db when XDG_CONFIG_HOME is not set; tgstore shows\n"
+    "Each user's settings are kept in ") + build::settingsPlace + "; tgstore shows\n"
     "and changes them.\n"
     "Exit status: 0 after a normal end, 1 when the start failed (the message says\n"
     "why), 2 for a wrong usage, 3 when the game was already running (it comes to\n"

@@ -421,5 +421,6 @@ cp "$root/build-windows/tilegrove-$version-setup.exe" "$setup"
 echo "Built $setup ($(du -h "$setup" | cut -f1))"
 
 if [ "$mode" = tests ]; then
-  ctest --test-dir "$root/build-windows" --output-on-failure -j"$jobs"
+  # A test that ends but whose Wine process lingers costs five minutes, not ctest's default 25.
+  ctest --test-dir "$root/build-windows" --output-on-failure -j"$jobs" --timeout 300
 fi
