@@ -90,7 +90,9 @@ std::wstring quoted(const std::wstring& word)
 HANDLE inheritableFile(const fs::path& file)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+    // Shared for deletion too: under Wine the console host of a child that has
+    // ended may still hold its copy for a moment, and the file may be removed meanwhile.
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw Error("Cannot create " + file.string() + " for a program's output");
