@@ -23,25 +23,9 @@ width=1024
 height=768
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-xvfb_pid=
-export WINEPREFIX=$work/prefix
-cleanup() {
-  if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-wait_for() {
-  local what=$1 deadline=$((SECONDS + 60))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what did not happen within a minute"
-    sleep 0.01
-  done
-}
+# Fine-grained looks: the first frame is timed by its file's appearance.
+wait_step=0.01
+. "$here/../tests/windows/wine_session.sh"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # stats LABEL UNIT VALUES...: median and range.
 stats() {
@@ -54,22 +38,7 @@ stats() {
 }
 
 echo "== load before: $(uptime)"
-# Xvfb picks a free display number and says which: two servers started at once never take the same.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "Xvfb to choose its display" grep -q . "$work/display"
-display=":$(head -n 1 "$work/display")"
-export DISPLAY=$display
-wait_for "Xvfb on $display" eval 'xdotool getdisplaygeometry >/dev/null 2>&1'
-export LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
-wine=wine
-command -v wine64 >/dev/null && wine=wine64
-
-start=$(now_ms)
-"$wine" wineboot --init >/dev/null 2>&1 || true
-wineserver -w
-echo "== Wine prefix: made in $(( $(now_ms) - start )) ms, $(du -sm "$WINEPREFIX" | cut -f1) MB"
-wineserver -p
+start_wine_session "$width" "$height"
 start=$(now_ms)
 "$wine" "$setup" /S || fail "setup.exe /S failed"
 install=$WINEPREFIX/drive_c/Program\ Files/Tilegrove

@@ -29,50 +29,13 @@ for tool in wine wineserver Xvfb xdotool; do
 done
 [ -x "$checker" ] && [ -x "$host_tgstore" ] || { echo "FAIL: $checker or $host_tgstore is missing"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-export WINEPREFIX=$work/prefix
-cleanup() {
-  # Only what this run started: its own Wine server (and its programs) and X server.
-  if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  chattr -i "$work/prefix/drive_c/users/$USER_NAME/AppData/Roaming/Tilegrove/settings.db" 2>/dev/null || true
-  rm -rf "$work"
-}
 USER_NAME=$(id -un)
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-# wait_for WHAT COMMAND...: until COMMAND succeeds, at most a minute.
-wait_for() {
-  local what=$1 deadline=$((SECONDS + 60))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what did not happen within a minute"
-    sleep 0.1
-  done
+. "$(dirname "$0")/wine_session.sh"
+# The read-only store's immutable mark would keep the folder from going.
+after_stop() {
+  chattr -i "$work/prefix/drive_c/users/$USER_NAME/AppData/Roaming/Tilegrove/settings.db" 2>/dev/null || true
 }
-
-# --- an X server, and Wine in a prefix of this run ------------------------------
-# Xvfb picks a free display number and says which: two servers started at once never take the same.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -fbdir "$work" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "Xvfb to choose its display" grep -q . "$work/display"
-display=":$(head -n 1 "$work/display")"
-export DISPLAY=$display
-wait_for "Xvfb on $display" eval 'xdotool getdisplaygeometry >/dev/null 2>&1'
-export LANG=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
-wine=wine
-command -v wine64 >/dev/null && wine=wine64
-started=$SECONDS
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || true
-wineserver -w
-[ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix: $(cat "$work/wineboot.log")"
-echo "Wine prefix made in $((SECONDS - started)) s, $(du -sm "$WINEPREFIX" | cut -f1) MB"
-# One server for the whole run: each Wine call then costs a fraction of a second.
-wineserver -p
+start_wine_session "$width" "$height" -fbdir "$work"
 
 drive_c=$WINEPREFIX/drive_c
 program_files=$drive_c/Program\ Files/Tilegrove
