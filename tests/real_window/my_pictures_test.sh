@@ -44,18 +44,9 @@ keep() {
 }
 # Asks the checker whether the control shows a photo, for up to 10 seconds.
 expect_photo() {
-  local control=$1 what=$2 x y status=1
+  local control=$1 what=$2 x y
   read -r x y < <(where "$control")
-  for _ in $(seq 100); do
-    set +e
-    "$photos" --photo "$x" "$y" "$TILEGROVE_SCREENSHOT" >"$work/check.log" 2>&1
-    status=$?
-    set -e
-    [ "$status" -eq 0 ] && break
-    sleep 0.1
-  done
-  cat "$work/check.log"
-  if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
+  expect_check "$what" 10 "$photos" --photo "$x" "$y" "$TILEGROVE_SCREENSHOT"
 }
 
 click imgGameOptions

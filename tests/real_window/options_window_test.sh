@@ -34,17 +34,7 @@ keep() {
 expect_screen() {
   local what=$1
   shift
-  local status=1
-  for _ in $(seq 50); do
-    set +e
-    "$checker" "$@" "$TILEGROVE_SCREENSHOT" "$width" "$height" >"$work/check.log" 2>&1
-    status=$?
-    set -e
-    [ "$status" -eq 0 ] && break
-    sleep 0.1
-  done
-  cat "$work/check.log"
-  if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
+  expect_check "$what" 5 "$checker" "$@" "$TILEGROVE_SCREENSHOT" "$width" "$height"
 }
 
 expect_screen "the game does not show at the start"

@@ -41,17 +41,7 @@ rest_pointer_at() {
 expect_whole() {
   local what=$1
   shift
-  local status=1
-  for _ in $(seq 50); do
-    set +e
-    "$text_checker" "$TILEGROVE_SCREENSHOT" "$width" "$height" "$@" >"$work/check.log" 2>&1
-    status=$?
-    set -e
-    [ "$status" -eq 0 ] && break
-    sleep 0.1
-  done
-  cat "$work/check.log"
-  if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
+  expect_check "$what" 5 "$text_checker" "$TILEGROVE_SCREENSHOT" "$width" "$height" "$@"
 }
 
 expect_whole "the game's texts are not whole" Label1 lblTime Label2 lblTries Label10 lblGame

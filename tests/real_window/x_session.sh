@@ -74,3 +74,21 @@ click() {
   read -r x y < <("$checker" --where "$1" "${screen_size%x*}" "${screen_size#*x}")
   xdotool mousemove "$x" "$y" click 1
 }
+
+# expect_check WHAT SECONDS COMMAND...: runs a checker on the screenshot until
+# it passes, for up to SECONDS seconds (the frame it judges may not be drawn
+# yet); its last output is shown, and on failure WHAT and the program's log.
+expect_check() {
+  local what=$1 seconds=$2 status=1
+  shift 2
+  for _ in $(seq $((seconds * 10))); do
+    set +e
+    "$@" >"$work/check.log" 2>&1
+    status=$?
+    set -e
+    [ "$status" -eq 0 ] && break
+    sleep 0.1
+  done
+  cat "$work/check.log"
+  if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
+}
