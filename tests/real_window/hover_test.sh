@@ -55,12 +55,5 @@ xdotool mousemove "$x" "$y"
 expect_new_game normal
 keep left_bar
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-if [ "$code" -ne 0 ]; then
-  echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
-fi
+end_game_with_sigterm
 echo "PASS: New Game showed its hover twin under the pointer and its normal picture again over the left bar"

@@ -59,14 +59,7 @@ click img4_1
 expect_photo img4_1 "the card turned does not show a photo"
 keep card
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-if [ "$code" -ne 0 ]; then
-  echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
-fi
+end_game_with_sigterm
 chosen=$("$work/install/tgstore" get 'Software\Vantorel\Tilegrove' MyPictures)
 set_kept=$("$work/install/tgstore" get 'Software\Vantorel\Tilegrove' Set)
 if [ "$chosen" != "1" ] || [ "$set_kept" != "18" ]; then

@@ -58,14 +58,7 @@ if [ "$cards" != "img4_1=back img4_2=back img4_3=back img4_4=back" ]; then
 fi
 keep back
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-if [ "$code" -ne 0 ]; then
-  echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
-fi
+end_game_with_sigterm
 sound=$("$work/install/tgstore" get 'Software\Vantorel\Tilegrove' Sound)
 if [ "$sound" != "0" ]; then
   echo "FAIL: the sound switched off in the Options window was not saved (Sound is '$sound')"; exit 1

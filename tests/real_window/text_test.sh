@@ -61,12 +61,5 @@ expect_whole "the Feedback panel's texts are not whole" TForm2.Label24 TForm2.La
   TForm2.lblHelpAddress
 keep feedback
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-if [ "$code" -ne 0 ]; then
-  echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
-fi
+end_game_with_sigterm
 echo "PASS: every text checked shows whole at $width x $height"

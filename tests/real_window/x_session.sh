@@ -92,3 +92,17 @@ expect_check() {
   cat "$work/check.log"
   if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
 }
+
+# end_game_with_sigterm: SIGTERM to the game started by start_game, which must
+# end through its shutdown with exit code 0.
+end_game_with_sigterm() {
+  local code
+  kill -TERM "$program_pid"
+  set +e
+  wait "$program_pid"
+  code=$?
+  set -e
+  if [ "$code" -ne 0 ]; then
+    echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
+  fi
+}
