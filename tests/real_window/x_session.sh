@@ -12,27 +12,63 @@ trap cleanup EXIT
 
 # start_x_session WIDTH HEIGHT: Xvfb on a display number nobody uses (Xvfb
 # picks it and says which, so two sessions started at once never take the
-# same), then openbox.
+# same), then openbox. A session whose server or window manager ends before it
+# is ready is started again, its logs shown, up to three times: this machine is
+# shared, and one lost X server must not read as a fault of the game.
 start_x_session() {
+  screen_size="${1}x${2}"
+  local attempt
+  for attempt in 1 2 3; do
+    if try_x_session "$1" "$2"; then return 0; fi
+    echo "note: X session $attempt of 3 was not ready: $x_session_fault"
+    echo "--- Xvfb's log:"; cat "$work/xvfb.log"
+    echo "--- openbox's log:"; cat "$work/openbox.log" 2>/dev/null || true
+    kill "$xvfb_pid" "$openbox_pid" 2>/dev/null || true
+  done
+  echo "FAIL: no X session with openbox in three tries ($x_session_fault)"
+  exit 1
+}
+
+# try_x_session WIDTH HEIGHT: one attempt; on failure x_session_fault says why.
+# Every wait is bounded and ends early when the process it waits for is gone.
+try_x_session() {
+  openbox_pid=
+  : >"$work/openbox.log"
   Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 300); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  for _ in $(seq 300); do
+    grep -q . "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   if ! grep -q . "$work/display" 2>/dev/null; then
-    echo "FAIL: Xvfb did not start within 30 seconds"
-    cat "$work/xvfb.log"
-    exit 1
+    x_session_fault="Xvfb chose no display within 30 seconds"; return 1
   fi
   display=":$(head -n 1 "$work/display")"
   export DISPLAY=$display
-  screen_size="${1}x${2}"
+  for _ in $(seq 300); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! xdpyinfo >/dev/null 2>&1; then
+    x_session_fault="Xvfb on $DISPLAY did not answer within 30 seconds"; return 1
+  fi
   openbox >"$work/openbox.log" 2>&1 &
-  pids+=($!)
+  openbox_pid=$!
+  pids+=("$openbox_pid")
   # openbox manages the screen once it has listed what it supports on the root
   # (slowly on a busy machine); a game mapped before then gets no full screen.
-  for _ in $(seq 600); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && return 0; sleep 0.1; done
-  echo "FAIL: openbox did not take the screen within a minute"
-  cat "$work/openbox.log"
-  exit 1
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && return 0
+    if ! kill -0 "$openbox_pid" 2>/dev/null; then
+      x_session_fault="openbox ended on $DISPLAY before it took the screen"; return 1
+    fi
+    sleep 0.1
+  done
+  x_session_fault="openbox did not take the screen on $DISPLAY within a minute"
+  return 1
 }
 
 # store_after_first_start NAME=VALUE...: a first start of the installed program
