@@ -407,8 +407,14 @@ if [ ! -f "$root/build/CMakeCache.txt" ]; then
 fi
 cmake --build "$root/build" -j"$jobs" --target "${host_targets[@]}"
 
-# The build packs the setup program too (cmake/Windows.cmake).
-cmake -S "$root" -B "$root/build-windows" \
+# The build packs the setup program too (cmake/Windows.cmake). A build folder
+# made with other libraries keeps their paths in its cache: it starts afresh.
+fresh=()
+if [ -f "$root/build-windows/CMakeCache.txt" ] &&
+  grep -o "$(dirname "$prefix")/deps-[0-9a-f]*" "$root/build-windows/CMakeCache.txt" | grep -qvxF "$prefix"; then
+  fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S "$root" -B "$root/build-windows" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_HOST_BUILD_DIR="$root/build" \
   -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF

@@ -1,7 +1,10 @@
 #include "platform/sdl/session_end.h"
 
+#include "platform/windows/system_error.h"
+
 #include <SDL.h>
 
+#include <iostream>
 #include <utility>
 
 #include <windows.h>
@@ -66,6 +69,12 @@ SessionEndWatch::SessionEndWatch()
     activeEndNow = &endNow_;
     SDL_SetWindowsMessageHook(watchPostedMessage, nullptr);
     sentMessageHook = SetWindowsHookExW(WH_CALLWNDPROC, watchSentMessage, nullptr, GetCurrentThreadId());
+    if (!sentMessageHook) {
+        const std::string reason = systemMessage();
+        std::cerr << "Tilegrove: a logoff or shutdown will end the game without saving its settings: the hook for the "
+                     "session's end was refused: "
+                  << reason << '\n';
+    }
 }
 
 SessionEndWatch::~SessionEndWatch()
