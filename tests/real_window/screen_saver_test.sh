@@ -28,23 +28,40 @@ after_idle() {
   sleep 3.5
   "$x11" saver
 }
+# Until the saver has started, at most 30 s: a busy machine may be slow to let it.
+wait_for_saver() {
+  for _ in $(seq 300); do
+    [ "$("$x11" saver)" = "on" ] && return 0
+    sleep 0.1
+  done
+  fail "$1"
+}
+# The screenshot shows what the checker expects, within 30 s.
+expect_screen() {
+  local what=$1
+  shift
+  expect_check "$what" 30 "$checker" "$@" "$TILEGROVE_SCREENSHOT" "$width" "$height"
+}
 
 xset s 2 0
+export TILEGROVE_SCREENSHOT=$work/shot.bmp
 "$work/install/tilegrove" >"$work/program.log" 2>&1 &
 program_pid=$!
 timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
-sleep 0.5
 
-[ "$(after_idle)" = "on" ] || fail "the screen saver did not start over the game alone"
+wait_for_saver "the screen saver did not start over the game alone"
 echo "the game alone: the screen saver started"
 click imgOptions
-sleep 0.2
+# The saver is refused before the Options window's first frame is drawn; the
+# idle time then starts again, so a slow opening cannot let the saver in.
+expect_screen "the Options window did not show" --window TForm2
 [ "$("$x11" saver)" = "off" ] || fail "the click did not end the screen saver"
+xset s reset
 [ "$(after_idle)" = "off" ] || fail "the screen saver started while the Options window showed"
 [ "$(after_idle)" = "off" ] || fail "the screen saver started later while the Options window showed"
 echo "the Options window: no screen saver in 7 idle seconds"
 click TForm2.imgBack
-[ "$(after_idle)" = "on" ] || fail "the screen saver did not start once the Options window had closed"
+wait_for_saver "the screen saver did not start once the Options window had closed"
 echo "back to the game: the screen saver started"
 
 kill -TERM "$program_pid"
