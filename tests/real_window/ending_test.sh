@@ -31,21 +31,10 @@ pids+=("$program_pid")
 timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
 for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
-fail() { echo "FAIL: $1"; cat "$work/program.log"; exit 1; }
 # The newest screenshot kept under a name of its own, so that every check of one
 # moment reads the same picture. A hard link, as a copy could be cut across by the
 # program putting its next screenshot in place.
 snap() { ln -f "$TILEGROVE_SCREENSHOT" "$work/$1.bmp"; if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$work/$1.bmp" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi; }
-cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height" 2>/dev/null || true; }
-wait_for_cards() {
-  local pattern=$1 state=
-  for _ in $(seq 100); do
-    state=$(cards)
-    if [[ "$state" =~ $pattern ]]; then echo "cards: $state"; return 0; fi
-    sleep 0.05
-  done
-  fail "the cards show '$state', not /$pattern/"
-}
 click_card() {
   local x y
   read -r x y < <("$checker" --where "img4_$1" "$width" "$height")
@@ -114,10 +103,5 @@ echo "gone after about $seconds s"
 wait_for_cards '^img4_1=back img4_2=back img4_3=back img4_4=back$'
 snap dealt
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
+end_game_with_sigterm
 echo "PASS: $window showed centred over the board and animated, then went and a new board was dealt"

@@ -30,16 +30,6 @@ for _ in $(seq 100); do [ -e "$TILEGROVE_SCREENSHOT" ] && break; sleep 0.1; done
 
 keep() { if [ -n "${TILEGROVE_KEEP_SCREENSHOTS:-}" ]; then cp "$TILEGROVE_SCREENSHOT" "$TILEGROVE_KEEP_SCREENSHOTS/$1.bmp"; fi; }
 fail() { echo "FAIL: $1"; keep failed; cat "$work/program.log"; exit 1; }
-cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height" 2>/dev/null || true; }
-wait_for_cards() {
-  local pattern=$1 state=
-  for _ in $(seq 100); do
-    state=$(cards)
-    if [[ "$state" =~ $pattern ]]; then echo "cards: $state"; return 0; fi
-    sleep 0.05
-  done
-  fail "the cards show '$state', not /$pattern/"
-}
 click_card() {
   click "img4_$1"
   wait_for_cards "img4_$1=face"
@@ -59,17 +49,7 @@ turn() {
 expect_screen() {
   local what=$1 seconds=$2
   shift 2
-  local status=1
-  for _ in $(seq $((seconds * 10))); do
-    set +e
-    "$checker" "$@" "$TILEGROVE_SCREENSHOT" "$width" "$height" >"$work/check.log" 2>&1
-    status=$?
-    set -e
-    [ "$status" -eq 0 ] && break
-    sleep 0.1
-  done
-  cat "$work/check.log"
-  [ "$status" -eq 0 ] || fail "$what"
+  expect_check "$what" "$seconds" "$checker" "$@" "$TILEGROVE_SCREENSHOT" "$width" "$height"
 }
 
 wait_for_cards '^img4_1=back img4_2=back img4_3=back img4_4=back$'
@@ -101,12 +81,7 @@ expect_screen "the new entry's tries are not blue on the page" 5 --colour lblPai
 expect_screen "the new entry's time is not blue on the page" 5 --colour lblPairs4Tim0 0 0 255
 keep page
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
+end_game_with_sigterm
 hs='Software\Vantorel\Tilegrove\HS'
 moves=$("$work/install/tgstore" get "$hs" Pairs4Mov0)
 initials=$("$work/install/tgstore" get "$hs" Pairs4Ini0)

@@ -23,11 +23,6 @@ cmake --install "$build" --prefix "$work/install" >"$work/install.log"
 export XDG_CONFIG_HOME=$work/config
 locked="mapped=1 focused=1 0 0 $width $height"
 
-fail() {
-  echo "FAIL: $*"
-  cat "$work/program.log"
-  exit 1
-}
 start_game() {
   # With job control on, the program starts with SIGINT as a desktop starts it, not ignored as in a script's background.
   set -m

@@ -44,17 +44,6 @@ fi
 
 # Two cards clicked: both show faces, and a second after the second click both
 # are gone (equal faces) or both face down again.
-cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "$width" "$height"; }
-wait_for_cards() {
-  local pattern=$1
-  for _ in $(seq 100); do
-    state=$(cards || true)
-    if [[ "$state" =~ $pattern ]]; then echo "cards: $state"; return 0; fi
-    sleep 0.05
-  done
-  echo "FAIL: the cards show '$state', not /$pattern/"
-  exit 1
-}
 wait_for_cards '^img4_1=back img4_2=back img4_3=back img4_4=back$'
 for k in 1 2; do
   read -r x y < <("$checker" --where "img4_$k" "$width" "$height")
@@ -64,14 +53,5 @@ done
 wait_for_cards '^img4_1=face img4_2=face '
 wait_for_cards '^img4_1=(gone img4_2=gone|back img4_2=back) '
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-if [ "$code" -ne 0 ]; then
-  echo "FAIL: SIGTERM ended the program with exit code $code"
-  cat "$work/program.log"
-  exit 1
-fi
+end_game_with_sigterm
 echo "PASS: full-screen window, screenshot matches, two cards turned and judged, SIGTERM exit code 0"

@@ -18,11 +18,6 @@ export XDG_CONFIG_HOME=$work/config
 # The parental lock, On from the first start, would stand in front of Options.
 store_after_first_start Lock=0
 
-fail() {
-  echo "FAIL: $*"
-  cat "$work/program.log"
-  exit 1
-}
 # The saver's state after 3.5 idle seconds: well past its 2 s.
 after_idle() {
   sleep 3.5
@@ -64,10 +59,5 @@ click TForm2.imgBack
 wait_for_saver "the screen saver did not start once the Options window had closed"
 echo "back to the game: the screen saver started"
 
-kill -TERM "$program_pid"
-set +e
-wait "$program_pid"
-code=$?
-set -e
-[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
+end_game_with_sigterm
 echo "PASS: the screen saver starts over the game alone, never while the Options window shows"

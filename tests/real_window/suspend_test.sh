@@ -19,11 +19,6 @@ export XDG_CONFIG_HOME=$work/config
 # The parental lock, On from the first start, would stand in front of Options.
 store_after_first_start Lock=0
 
-fail() {
-  echo "FAIL: $*"
-  cat "$work/program.log"
-  exit 1
-}
 # The inhibitors logind holds, one "what who mode" line each.
 inhibitors() {
   dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
@@ -45,14 +40,6 @@ run_game() {
   program_pid=$!
   timeout 15 xdotool search --sync --name '^Tilegrove$' >/dev/null
   sleep 0.5
-}
-end_game() {
-  kill -TERM "$program_pid"
-  set +e
-  wait "$program_pid"
-  local code=$?
-  set -e
-  [ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
 }
 
 # A private bus stands in for the system bus; the mock logind listens on it.
@@ -77,7 +64,7 @@ expect_inhibitors "" "the Options window closed"
 click imgOptions
 expect_inhibitors "sleep Tilegrove block" "the Options window shown again"
 # Ended while the window shows: the block goes with the program.
-end_game
+end_game_with_sigterm
 expect_inhibitors "" "the program ended"
 echo "with logind: a sleep inhibitor in block mode exactly while the Options window shows"
 
@@ -88,7 +75,7 @@ click imgOptions
 sleep 0.5
 click TForm2.imgBack
 sleep 0.5
-end_game
+end_game_with_sigterm
 [ ! -s "$work/program.log" ] || fail "the missing logind was reported: $(cat "$work/program.log")"
 echo "without logind: nothing held, nothing reported"
 echo "PASS: a suspend is refused exactly while the Options window shows"

@@ -10,6 +10,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# fail WHAT: the test fails, with the program's log. A test may define its own
+# after sourcing this (to keep a screenshot, say); the helpers below call it.
+fail() {
+  echo "FAIL: $*"
+  cat "$work/program.log" 2>/dev/null || true
+  exit 1
+}
+
 # start_x_session WIDTH HEIGHT: Xvfb on a display number nobody uses (Xvfb
 # picks it and says which, so two sessions started at once never take the
 # same), then openbox. A session whose server or window manager ends before it
@@ -126,7 +134,21 @@ expect_check() {
     sleep 0.1
   done
   cat "$work/check.log"
-  if [ "$status" -ne 0 ]; then echo "FAIL: $what"; cat "$work/program.log"; exit 1; fi
+  [ "$status" -eq 0 ] || fail "$what"
+}
+
+# cards: what the screenshot shows of the first board's cards, e.g.
+# "img4_1=face img4_2=back img4_3=gone img4_4=back" (empty while unreadable).
+cards() { "$checker" --cards "$TILEGROVE_SCREENSHOT" "${screen_size%x*}" "${screen_size#*x}" 2>/dev/null || true; }
+# wait_for_cards PATTERN: until the cards match the extended regex, at most 5 s.
+wait_for_cards() {
+  local pattern=$1 state=
+  for _ in $(seq 100); do
+    state=$(cards)
+    if [[ "$state" =~ $pattern ]]; then echo "cards: $state"; return 0; fi
+    sleep 0.05
+  done
+  fail "the cards show '$state', not /$pattern/"
 }
 
 # end_game_with_sigterm: SIGTERM to the game started by start_game, which must
@@ -138,7 +160,5 @@ end_game_with_sigterm() {
   wait "$program_pid"
   code=$?
   set -e
-  if [ "$code" -ne 0 ]; then
-    echo "FAIL: SIGTERM ended the program with exit code $code"; cat "$work/program.log"; exit 1
-  fi
+  [ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
 }
