@@ -2,16 +2,20 @@
 // one copy per store (across processes, the raise request, the lock dropped
 // when its holder ends however it ends), the user's folders, arguments in
 // UTF-8, and a game whose store, packs and installation lie under folders
-// named in letters beyond ASCII.
+// named in letters beyond ASCII, and the sleep refusal beside SDL's
+// screen-saver switch.
 #include "app/main_window.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "platform/sleep_inhibitor.h"
 #include "platform/system.h"
 #include "platform/utf8_path.h"
 #include "tests/board_play.h"
 #include "tests/portable.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -318,6 +322,40 @@ TEST(WindowsUnicodePaths, OneCopyAtATimeForAStoreBelowFoldersNamedBeyondAscii)
     ASSERT_TRUE(first.first());
     EXPECT_EQ(first.lockFile().parent_path(), store.parent_path());
     EXPECT_FALSE(SingleInstance(store).first());
+}
+
+// The thread's execution state as it stands, read by setting it back: the
+// call answers with the state it replaces.
+EXECUTION_STATE currentExecutionState()
+{
+    const EXECUTION_STATE state = SetThreadExecutionState(ES_CONTINUOUS);
+    SetThreadExecutionState(state);
+    return state;
+}
+
+// The game refuses the screen saver and then a sleep as a parent's window
+// opens, and gives both back as it closes; the two share the thread's state.
+TEST(WindowsSleepRefusal, KeepsTheDisplayOnThatTheScreenSaversRefusalAskedAndGivesBothBack)
+{
+    ASSERT_EQ(SDL_setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SetThreadExecutionState(ES_CONTINUOUS);
+    SleepInhibitor inhibitor;
+
+    SDL_DisableScreenSaver();
+    inhibitor.hold();
+    EXPECT_EQ(currentExecutionState(), ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED);
+
+    SDL_EnableScreenSaver();
+    inhibitor.release();
+    EXPECT_EQ(currentExecutionState(), ES_CONTINUOUS);
+
+    // Alone, the sleep refusal keeps the system awake but lets the display rest.
+    inhibitor.hold();
+    EXPECT_EQ(currentExecutionState(), ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
+    inhibitor.release();
+    EXPECT_EQ(currentExecutionState(), ES_CONTINUOUS);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
