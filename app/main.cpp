@@ -11,9 +11,9 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
+#include "platform/utf8_path.h"
 #include "settings/build_info.h"
 #include "ui/application.h"
-#include "platform/utf8_path.h"
 
 #include <SDL.h>
 

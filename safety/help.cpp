@@ -2,9 +2,9 @@
 // page opens in the desktop's browser and the game ends.
 #include "app/main_window.h"
 #include "platform/error.h"
+#include "platform/utf8_path.h"
 #include "safety/notices.h"
 #include "ui/application.h"
-#include "platform/utf8_path.h"
 
 #include <mutex>
 #include <optional>
