@@ -5,10 +5,22 @@
 # Each test runs in a mount namespace of its own with an empty /tmp: the
 # compositor's Xwayland finds /tmp/.X11-unix and its display numbers as on a
 # fresh machine, whatever other X servers on this machine left there (a
-# socket folder that is not world-writable stops mutter's Xwayland).
+# socket folder that is not world-writable stops mutter's Xwayland). The
+# folders under /tmp that the test and its build lie in (a clone there) are
+# bound back from the machine's /tmp, kept at /mnt inside the namespace.
 if [ -z "${TG_PRIVATE_TMP:-}" ]; then
-  exec unshare --mount --propagation private env TG_PRIVATE_TMP=1 \
-    "$BASH" -c 'mount -t tmpfs -o mode=1777 tg-test-tmp /tmp && install -d -m 1777 /tmp/.X11-unix && exec "$BASH" "$0" "$@"' "$0" "$@"
+  exec unshare --mount --propagation private env TG_PRIVATE_TMP=1 "$BASH" -c '
+    set -e
+    mount --bind /tmp /mnt
+    mount -t tmpfs -o mode=1777 tg-test-tmp /tmp
+    install -d -m 1777 /tmp/.X11-unix
+    for path in "$0" "$@"; do
+      case $path in /tmp/?*) ;; *) continue ;; esac
+      top=${path#/tmp/}
+      top=${top%%/*}
+      if [ -d "/mnt/$top" ] && [ ! -e "/tmp/$top" ]; then mkdir "/tmp/$top" && mount --bind "/mnt/$top" "/tmp/$top"; fi
+    done
+    exec "$BASH" "$0" "$@"' "$0" "$@"
 fi
 work=$(mktemp -d)
 chmod 755 "$work"
