@@ -7,7 +7,7 @@
 #include "settings/first_start.h"
 #include "settings/options_window.h"
 #include "settings/store_recovery.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "ui/application.h"
 
 #include <exception>

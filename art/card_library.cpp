@@ -1,7 +1,7 @@
 #include "art/card_library.h"
 
 #include "platform/error.h"
-#include "platform/image_codecs.h"
+#include "images/image_codecs.h"
 #include "platform/utf8_path.h"
 
 #include <zip.h>

@@ -3,7 +3,7 @@
 // (entries "GIF/<id>.gif") below the installation folder, opened read-only.
 // Opening the archive is opening the library, closing it releases it. Packs
 // hold pictures only: nothing in them is ever run.
-#include "platform/graphic.h"
+#include "images/graphic.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // Usage: my_pictures_bench [PHOTO_FOLDER]   (made on the first run; default
 // "bench-photos" in the current folder)
 #include "app/main_window.h"
-#include "platform/photo_folder.h"
+#include "images/photo_folder.h"
 #include "tests/harness.h"
 
 #include <SDL.h>

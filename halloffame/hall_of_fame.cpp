@@ -2,7 +2,7 @@
 // are stored between runs and how they show on the page.
 #include "app/main_window.h"
 
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // strips; and the two ways of resetting what it shows.
 #include "app/main_window.h"
 
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "ui/application.h"
 
 namespace tg {

@@ -1,7 +1,7 @@
 #include "platform/resources.h"
 
 #include "platform/error.h"
-#include "platform/image_codecs.h"
+#include "images/image_codecs.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own resources (layouts, bitmaps, GIF pictures, sounds), embedded
 // in the executable at build time and found by type and numeric id or name.
-#include "platform/graphic.h"
+#include "images/graphic.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 // help page opens and the game ends. Each is shown only while its check box
 // is checked; the box is the live value of its setting, read when the window
 // is built and written at once whenever the notice is dismissed.
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 

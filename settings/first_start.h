@@ -1,7 +1,7 @@
 #pragma once
 // The installation's step, done by the program itself: a package installs the
 // program once, and each user's settings are written on that user's first start.
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 
 #include <cstdint>
 #include <filesystem>

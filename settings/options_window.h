@@ -3,7 +3,7 @@
 // and Hall of Fame, the button that clears the Hall of Fame, and three
 // information panels. Its radio buttons and the clear button's visibility are
 // the live values of those settings; the other windows read them from here.
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "platform/system_keys.h"
 #include "ui/controls.h"
 #include "ui/layout.h"

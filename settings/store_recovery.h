@@ -3,7 +3,7 @@
 // tells the parent: a damaged file is set aside and a fresh one made, a
 // session that could not save leaves a note for the next start, and a start
 // that fails on a value says how to mend it.
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -18,8 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/graphic.h"
-#include "platform/image_codecs.h"
+#include "images/graphic.h"
+#include "images/image_codecs.h"
 
 namespace fs = std::filesystem;
 

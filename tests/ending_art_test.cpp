@@ -1,7 +1,7 @@
 // The eight ending animations the art generator draws: read back with the
 // program's own decoder, each has the size, frames, frame times and loop count
 // its window needs, a transparent colour on every frame and no trails.
-#include "platform/image_codecs.h"
+#include "images/image_codecs.h"
 #include "platform/resources.h"
 
 #include <gif_lib.h>

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/system_keys.h"

@@ -1,4 +1,4 @@
-#include "platform/image_codecs.h"
+#include "images/image_codecs.h"
 
 #include <SDL.h>
 #include <gif_lib.h>

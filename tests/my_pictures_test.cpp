@@ -2,7 +2,7 @@
 // made here, as JPEG and PNG files of odd sizes and orientations, in a
 // temporary folder the program is given as its photo folder.
 #include "app/main_window.h"
-#include "platform/photo_folder.h"
+#include "images/photo_folder.h"
 #include "tests/board_play.h"
 #include "tests/harness.h"
 #include "tests/portable.h"

@@ -3,7 +3,7 @@
 // A board shown again loads what it shows afresh, and shows the right cards.
 #include "app/main_window.h"
 #include "game/board.h"
-#include "platform/graphic.h"
+#include "images/graphic.h"
 #include "tests/board_play.h"
 
 #include <gtest/gtest.h>

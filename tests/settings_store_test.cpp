@@ -1,5 +1,5 @@
 #include "platform/error.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "settings/build_info.h"
 #include "tests/portable.h"
 

@@ -2,7 +2,7 @@
 // both write is committed by the parent's close and undone together when the
 // parent ends without it; the subkey itself commits nothing and ends with its parent.
 #include "platform/error.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "tests/portable.h"
 
 #include <gtest/gtest.h>

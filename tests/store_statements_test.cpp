@@ -1,7 +1,7 @@
 // A key reads and writes many values through the few statements its connection
 // keeps: each use finds the values of its own call, and nothing of the store
 // stays open once the key has ended.
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "tests/portable.h"
 
 #include <gtest/gtest.h>

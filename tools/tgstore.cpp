@@ -2,7 +2,7 @@
 // defaults with it (never overwriting what a player already chose), and a parent
 // can look at or reset what the game saved.
 #include "platform/error.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "platform/system.h"
 #include "platform/utf8_path.h"
 #include "settings/build_info.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The controls the windows are built from. Each keeps its state with defaults
 // first, then what it does on a click.
-#include "platform/graphic.h"
+#include "images/graphic.h"
 #include "ui/control.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Windows are built from stored layouts: JSON documents embedded in the program
 // that list the window's properties, its controls and which named handler each
 // event calls. The window class supplies its handlers by name.
-#include "platform/graphic.h"
+#include "images/graphic.h"
 #include "ui/control.h"
 
 #include <functional>

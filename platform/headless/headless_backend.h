@@ -9,8 +9,8 @@
 // does is deterministic. Message boxes are toolkit windows like any other;
 // their messages are also recorded.
 #include "platform/clock.h"
-#include "platform/fonts.h"
-#include "platform/screen_text.h"
+#include "text/fonts.h"
+#include "text/screen_text.h"
 #include "ui/backend.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/sdl/session_end.h"
+#include "platform/session_end.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sound_system.h"
+#include "platform/sound_system.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 // Where the user's settings and photos are on Linux: the XDG base and user
 // folders. And the small things of platform/system.h.
-#include "platform/photo_folder.h"
-#include "platform/settings_store.h"
+#include "images/photo_folder.h"
+#include "store/settings_store.h"
 #include "platform/system.h"
 
 #include "platform/error.h"

@@ -1,7 +1,7 @@
 #include "platform/sdl/mixer_sound.h"
 
 #include "platform/resources.h"
-#include "platform/sdl/sound_system.h"
+#include "platform/sound_system.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

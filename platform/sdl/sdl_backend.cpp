@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/graphic.h"
+#include "images/graphic.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/text_layout.h"

@@ -2,8 +2,8 @@
 // folders (roaming AppData, Pictures), asked as wide strings so every name
 // (a user called Zoë, a Pictures folder moved to another drive) comes through.
 // And the small things of platform/system.h.
-#include "platform/photo_folder.h"
-#include "platform/settings_store.h"
+#include "images/photo_folder.h"
+#include "store/settings_store.h"
 #include "platform/system.h"
 
 #include "platform/error.h"

@@ -6,7 +6,7 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "ui/application.h"
 
 #include <unistd.h>

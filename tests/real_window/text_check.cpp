@@ -9,7 +9,7 @@
 //   CONTROL is "Name" in the main window or "TForm2.Name" in another.
 // Exit codes: 0 every text whole, 1 a text not whole, 2 usage, 3 the screenshot is not yet at the screen size.
 #include "headless_twin.h"
-#include "platform/screen_text.h"
+#include "text/screen_text.h"
 #include "ui/application.h"
 
 #include <SDL.h>

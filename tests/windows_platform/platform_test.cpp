@@ -5,7 +5,7 @@
 // named in letters beyond ASCII, and the sleep refusal beside SDL's
 // screen-saver switch.
 #include "app/main_window.h"
-#include "platform/settings_store.h"
+#include "store/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/sleep_inhibitor.h"
 #include "platform/system.h"

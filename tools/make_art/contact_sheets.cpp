@@ -14,8 +14,8 @@
 
 #include "canvas.h"
 #include "files.h"
-#include "platform/graphic.h"
-#include "platform/image_codecs.h"
+#include "images/graphic.h"
+#include "images/image_codecs.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/graphic.h"
-#include "platform/image_codecs.h"
+#include "images/graphic.h"
+#include "images/image_codecs.h"
 #include "shapes.h"
 
 namespace art {

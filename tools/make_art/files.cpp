@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/graphic.h"
-#include "platform/image_codecs.h"
+#include "images/graphic.h"
+#include "images/image_codecs.h"
 
 namespace art {
 

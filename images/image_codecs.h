@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphic.h"
+#include "images/graphic.h"
 
 namespace tg {
 

@@ -1,4 +1,4 @@
-#include "platform/photo_folder.h"
+#include "images/photo_folder.h"
 
 #include "platform/error.h"
 #include "platform/system.h"

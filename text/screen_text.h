@@ -2,7 +2,7 @@
 // Where the canvas and the texts of its controls land on a screen. The SDL
 // backend draws the texts from this, and the tests check against the same
 // placement that every text's ink lies inside its box at any screen size.
-#include "platform/fonts.h"
+#include "text/fonts.h"
 #include "ui/backend.h"
 #include "ui/control.h"
 

@@ -1,4 +1,4 @@
-#include "platform/screen_text.h"
+#include "text/screen_text.h"
 
 #include "ui/application.h"
 #include "ui/controls.h"

@@ -1,4 +1,4 @@
-#include "platform/graphic.h"
+#include "images/graphic.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // each turned upright by its EXIF orientation, cropped to the card's 3 : 4
 // around its centre and scaled once to the card picture size. The files are
 // only ever read; the prepared pictures live in memory for the run alone.
-#include "platform/graphic.h"
+#include "images/graphic.h"
 
 #include <cstdint>
 #include <filesystem>
