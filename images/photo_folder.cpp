@@ -1,7 +1,7 @@
 #include "images/photo_folder.h"
 
 #include "platform/error.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

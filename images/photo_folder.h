@@ -11,7 +11,6 @@
 #include <span>
 #include <stop_token>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tg {
@@ -69,13 +68,5 @@ Graphic preparePhoto(std::span<const std::uint8_t> bytes, const std::string& nam
 // The EXIF orientation (1 to 8) a JPEG carries in its APP1 segment; 1 when it
 // carries none or an unreadable one.
 int jpegOrientation(std::span<const std::uint8_t> bytes);
-
-// The pictures folder of an XDG user-dirs file ("user-dirs.dirs"): its
-// XDG_PICTURES_DIR, "$HOME/..." or absolute; home/"Pictures" when the text sets none.
-std::filesystem::path xdgPicturesDirectory(std::string_view userDirs, const std::filesystem::path& home);
-
-// The user's photo folder: "Tilegrove" in the XDG pictures directory, read from
-// $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset).
-std::filesystem::path myPicturesFolder();
 
 } // namespace tg

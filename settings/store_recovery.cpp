@@ -1,7 +1,7 @@
 #include "settings/store_recovery.h"
 
 #include "app/main_window.h"
-#include "platform/system.h"
+#include "platform/settings_tool.h"
 #include "settings/first_start.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "store/settings_store.h"
 
 #include "platform/error.h"
-#include "platform/system.h"
+#include "platform/device_names.h"
+#include "platform/user_folders.h"
 
 #include <sqlite3.h>
 
@@ -403,6 +404,11 @@ void createSchema(sqlite3* db, const fs::path& file)
 } // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path SettingsStore::defaultPath()
+{
+    return userSettingsFile();
+}
 
 void SettingsStore::checkReadable()
 {

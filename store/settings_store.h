@@ -56,7 +56,8 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // $XDG_CONFIG_HOME/tilegrove/settings.db, else $HOME/.config/tilegrove/settings.db.
+    // The user's own store (platform/user_folders.h): $XDG_CONFIG_HOME/tilegrove/settings.db,
+    // else $HOME/.config/tilegrove/settings.db on Linux; in the roaming AppData on Windows.
     static std::filesystem::path defaultPath();
     const std::filesystem::path& file() const { return file_; }
 

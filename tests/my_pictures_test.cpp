@@ -3,6 +3,7 @@
 // temporary folder the program is given as its photo folder.
 #include "app/main_window.h"
 #include "images/photo_folder.h"
+#include "platform/linux/user_folders.h"
 #include "tests/board_play.h"
 #include "tests/harness.h"
 #include "tests/portable.h"

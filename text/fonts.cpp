@@ -1,7 +1,7 @@
 #include "text/fonts.h"
 
 #include "platform/error.h"
-#include "platform/system.h"
+#include "platform/font_folders.h"
 
 #include <SDL_ttf.h>
 

@@ -3,7 +3,7 @@
 // can look at or reset what the game saved.
 #include "platform/error.h"
 #include "store/settings_store.h"
-#include "platform/system.h"
+#include "platform/console.h"
 #include "platform/utf8_path.h"
 #include "settings/build_info.h"
 

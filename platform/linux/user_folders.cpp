@@ -1,8 +1,7 @@
 // Where the user's settings and photos are on Linux: the XDG base and user
-// folders. And the small things of platform/system.h.
-#include "images/photo_folder.h"
-#include "store/settings_store.h"
-#include "platform/system.h"
+// folders.
+#include "platform/linux/user_folders.h"
+#include "platform/user_folders.h"
 
 #include "platform/error.h"
 
@@ -12,7 +11,6 @@
 #include <iterator>
 #include <string>
 
-#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,7 +18,7 @@ namespace tg {
 
 namespace fs = std::filesystem;
 
-std::filesystem::path SettingsStore::defaultPath()
+std::filesystem::path userSettingsFile()
 {
     // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -94,41 +92,6 @@ std::filesystem::path myPicturesFolder()
     if (in)
         userDirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return xdgPicturesDirectory(userDirs, home) / "Tilegrove";
-}
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-const char* const settingsToolFileName = "tgstore";
-
-bool namesReservedDevice(const fs::path&)
-{
-    return false;
-}
-
-std::vector<fs::path> fontFolders()
-{
-    return {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/liberation2", "/usr/local/share/fonts"};
-}
-
-void returnFreedMemory()
-{
-    malloc_trim(0);
-}
-
-std::vector<std::string> commandLineArguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-bool standardErrorIsTerminal()
-{
-    return isatty(STDERR_FILENO) != 0;
 }
 
 } // namespace tg

@@ -8,7 +8,6 @@
 #include "store/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/sleep_inhibitor.h"
-#include "platform/system.h"
 #include "platform/utf8_path.h"
 #include "tests/board_play.h"
 #include "tests/portable.h"

@@ -1,0 +1,12 @@
+#include "platform/memory.h"
+
+#include <malloc.h>
+
+namespace tg {
+
+void returnFreedMemory()
+{
+    _heapmin();
+}
+
+} // namespace tg
