@@ -20,13 +20,7 @@ double SystemClock::timeOfDay() const
 {
     using namespace std::chrono;
     const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = localTime(system_clock::to_time_t(now));
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     const double dayMs = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 + static_cast<double>(ms);
     return dayMs / msPerDay;

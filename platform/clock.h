@@ -1,6 +1,7 @@
 #pragma once
 // Time is an input: game and loop code read it only through this interface.
 #include <cstdint>
+#include <ctime>
 
 namespace tg {
 
@@ -14,6 +15,10 @@ public:
     // Seconds since 1970-01-01 UTC.
     virtual std::int64_t calendarSeconds() const = 0;
 };
+
+// The calendar time of a moment (seconds since 1970-01-01 UTC) in the
+// machine's time zone; each system defines it in its own folder.
+std::tm localTime(std::int64_t calendarSeconds);
 
 // The machine's clocks.
 class SystemClock : public Clock {

@@ -1,6 +1,7 @@
 #include "settings/store_recovery.h"
 
 #include "app/main_window.h"
+#include "platform/clock.h"
 #include "platform/settings_tool.h"
 #include "settings/first_start.h"
 
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 
 std::string localStamp(std::int64_t calendarSeconds)
 {
-    const std::time_t time = static_cast<std::time_t>(calendarSeconds);
-    std::tm local{};
-    localtime_r(&time, &local);
+    const std::tm local = localTime(calendarSeconds);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d-%H%M%S", &local);
     return text;

@@ -1,4 +1,13 @@
-#include "platform/linux/keyboard_lockdown.h"
+// On X11 the lockdown is the window's keyboard grab. Under GNOME the game stays
+// an Xwayland client: its grab holds there when mutter has read that the window
+// may grab (_XWAYLAND_MAY_GRAB_KEYBOARD) before it judges the grab, which it
+// does once, as Xwayland asks for it. The program takes its grab only after
+// mutter has answered a question sent after that message, and counts the
+// lockdown in force only then. Another Wayland compositor gets SDL's own
+// Wayland driver, and the lockdown is a keyboard-shortcuts inhibitor on the
+// game's surface, made here rather than by SDL, since only the inhibitor's
+// own events say whether the compositor granted it.
+#include "platform/keyboard_lockdown.h"
 
 #include "platform/error.h"
 
@@ -69,7 +78,53 @@ WaylandDesktop chooseVideoDriver()
     return desktop;
 }
 
-struct KeyboardLockdown::Wayland {
+class LinuxKeyboardLockdown : public KeyboardLockdown {
+public:
+    LinuxKeyboardLockdown(SDL_Window* window, WaylandDesktop desktop);
+    ~LinuxKeyboardLockdown() override;
+    LinuxKeyboardLockdown(const LinuxKeyboardLockdown&) = delete;
+    LinuxKeyboardLockdown& operator=(const LinuxKeyboardLockdown&) = delete;
+
+    void setLocked(bool locked) override;
+    bool locked() const override { return locked_; }
+    void focusGained() override;
+    void focusLost() override;
+    // Under GNOME the window says it may grab as soon as mutter manages it,
+    // whether or not the keyboard is locked yet.
+    void shown() override;
+    // Under GNOME, mutter's answer and the window manager's mark on the window come this way.
+    void windowSystemEvent(const SDL_SysWMmsg& message) override;
+    bool wantsRetry() const override;
+    void retry() override;
+    KeyLockdown state() override;
+    void reported() override;
+
+    struct Wayland;
+
+private:
+    enum class Mode { X11, XwaylandGranted, XwaylandRefused, WaylandInhibitor, Unsupported };
+    void grabX11();
+    void askMayGrab();
+
+    SDL_Window* window_;
+    Mode mode_ = Mode::Unsupported;
+    bool locked_ = false;
+    bool focused_ = false;
+    bool focusLost_ = false;
+    // The X server gave the grab taken last, after mutter had read the permission under GNOME.
+    bool x11Grabbed_ = false;
+    // GNOME: mutter manages the window (it has put its WM_STATE on it).
+    bool managed_ = false;
+    // GNOME: questions to the window manager sent and not yet answered.
+    int questionsOpen_ = 0;
+    // GNOME: mutter answered a question sent after the permission, so it had
+    // read the permission, for the window it manages now, before any grab
+    // taken since; such a grab holds its shortcuts back.
+    bool mayGrabRead_ = false;
+    std::unique_ptr<Wayland> wayland_;
+};
+
+struct LinuxKeyboardLockdown::Wayland {
     wl_display* display = nullptr;
     wl_surface* surface = nullptr;
     wl_registry* registry = nullptr;
@@ -144,7 +199,7 @@ const char* const answerProperty = "_TILEGROVE_MANAGER_ANSWER";
 
 } // namespace
 
-KeyboardLockdown::KeyboardLockdown(SDL_Window* window, WaylandDesktop desktop) : window_(window)
+LinuxKeyboardLockdown::LinuxKeyboardLockdown(SDL_Window* window, WaylandDesktop desktop) : window_(window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -170,9 +225,9 @@ KeyboardLockdown::KeyboardLockdown(SDL_Window* window, WaylandDesktop desktop) :
     }
 }
 
-KeyboardLockdown::~KeyboardLockdown() = default;
+LinuxKeyboardLockdown::~LinuxKeyboardLockdown() = default;
 
-void KeyboardLockdown::setLocked(bool locked)
+void LinuxKeyboardLockdown::setLocked(bool locked)
 {
     locked_ = locked;
     focusLost_ = false;
@@ -190,7 +245,7 @@ void KeyboardLockdown::setLocked(bool locked)
         grabX11();
 }
 
-void KeyboardLockdown::focusGained()
+void LinuxKeyboardLockdown::focusGained()
 {
     focused_ = true;
     if (!locked_)
@@ -202,7 +257,7 @@ void KeyboardLockdown::focusGained()
         grabX11();
 }
 
-void KeyboardLockdown::focusLost()
+void LinuxKeyboardLockdown::focusLost()
 {
     focused_ = false;
     x11Grabbed_ = false;
@@ -210,7 +265,7 @@ void KeyboardLockdown::focusLost()
         focusLost_ = true;
 }
 
-void KeyboardLockdown::shown()
+void LinuxKeyboardLockdown::shown()
 {
     if (mode_ != Mode::XwaylandGranted || managed_)
         return;
@@ -235,7 +290,7 @@ void KeyboardLockdown::shown()
     }
 }
 
-void KeyboardLockdown::askMayGrab()
+void LinuxKeyboardLockdown::askMayGrab()
 {
     Display* display = nullptr;
     ::Window xwindow = 0;
@@ -260,7 +315,7 @@ void KeyboardLockdown::askMayGrab()
     ++questionsOpen_;
 }
 
-void KeyboardLockdown::windowSystemEvent(const SDL_SysWMmsg& message)
+void LinuxKeyboardLockdown::windowSystemEvent(const SDL_SysWMmsg& message)
 {
     if (mode_ != Mode::XwaylandGranted || message.subsystem != SDL_SYSWM_X11)
         return;
@@ -294,7 +349,7 @@ void KeyboardLockdown::windowSystemEvent(const SDL_SysWMmsg& message)
     }
 }
 
-bool KeyboardLockdown::wantsRetry() const
+bool LinuxKeyboardLockdown::wantsRetry() const
 {
     if (mode_ == Mode::XwaylandGranted && managed_ && !mayGrabRead_ && questionsOpen_ == 0)
         return true;
@@ -302,7 +357,7 @@ bool KeyboardLockdown::wantsRetry() const
     return grabbing && locked_ && focused_ && !x11Grabbed_;
 }
 
-void KeyboardLockdown::retry()
+void LinuxKeyboardLockdown::retry()
 {
     if (mode_ == Mode::XwaylandGranted && managed_ && !mayGrabRead_ && questionsOpen_ == 0)
         askMayGrab();
@@ -310,7 +365,7 @@ void KeyboardLockdown::retry()
         grabX11();
 }
 
-void KeyboardLockdown::grabX11()
+void LinuxKeyboardLockdown::grabX11()
 {
     x11Grabbed_ = false;
     // Under GNOME a grab taken before mutter has read the permission would be judged without it.
@@ -330,7 +385,7 @@ void KeyboardLockdown::grabX11()
     XFlush(display);
 }
 
-KeyLockdown KeyboardLockdown::state()
+KeyLockdown LinuxKeyboardLockdown::state()
 {
     bool holds = false;
     switch (mode_) {
@@ -350,9 +405,14 @@ KeyLockdown KeyboardLockdown::state()
     return focusLost_ ? KeyLockdown::FocusLost : KeyLockdown::InForce;
 }
 
-void KeyboardLockdown::reported()
+void LinuxKeyboardLockdown::reported()
 {
     focusLost_ = false;
+}
+
+std::unique_ptr<KeyboardLockdown> makeKeyboardLockdown(SDL_Window* window, WaylandDesktop desktop)
+{
+    return std::make_unique<LinuxKeyboardLockdown>(window, desktop);
 }
 
 } // namespace tg

@@ -1,5 +1,5 @@
 // Xlib's names (None, Status, Bool...) stay in this file.
-#include "platform/linux/screen_saver.h"
+#include "platform/screen_saver.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

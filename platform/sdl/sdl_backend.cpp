@@ -1,15 +1,13 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "images/graphic.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "images/graphic.h"
+#include "platform/keyboard_lockdown.h"
+#include "platform/screen_saver.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/text_layout.h"
-
-// This system's own lockdown and screen saver (platform/linux, platform/windows).
-#include "keyboard_lockdown.h"
-#include "screen_saver.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -81,7 +79,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
                                ui::Application::screenSize.height, flags);
     if (!window_)
         throw Error(std::string("The game window could not be created: ") + SDL_GetError());
-    lockdown_ = std::make_unique<KeyboardLockdown>(window_, videoDriver);
+    lockdown_ = makeKeyboardLockdown(window_, videoDriver);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_)
         throw Error(std::string("The game window cannot be drawn: ") + SDL_GetError());

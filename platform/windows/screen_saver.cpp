@@ -1,7 +1,9 @@
-#include "platform/windows/screen_saver.h"
+#include "platform/screen_saver.h"
 
 namespace tg {
 
+// SDL_EnableScreenSaver gives back both the execution state that kept the
+// display on and the screen saver's system command: nothing is left to end.
 void resumeScreenSaver(SDL_Window*) {}
 
 } // namespace tg

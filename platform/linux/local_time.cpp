@@ -1,0 +1,13 @@
+#include "platform/clock.h"
+
+namespace tg {
+
+std::tm localTime(std::int64_t calendarSeconds)
+{
+    const std::time_t time = static_cast<std::time_t>(calendarSeconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
+} // namespace tg
