@@ -3,16 +3,16 @@
 #include "app/command_line.h"
 #include "app/installation.h"
 #include "app/program.h"
+#include "platform/console.h"
 #include "platform/error.h"
 #include "platform/sdl/mixer_sound.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_end.h"
-#include "store/settings_store.h"
 #include "platform/single_instance.h"
-#include "platform/console.h"
 #include "platform/user_folders.h"
 #include "platform/utf8_path.h"
 #include "settings/build_info.h"
+#include "store/settings_store.h"
 #include "ui/application.h"
 
 #include <SDL.h>

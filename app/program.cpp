@@ -2,8 +2,8 @@
 
 #include "app/main_window.h"
 #include "feedback/endings.h"
-#include "safety/notices.h"
 #include "halloffame/initials_window.h"
+#include "safety/notices.h"
 #include "settings/first_start.h"
 #include "settings/options_window.h"
 #include "settings/store_recovery.h"

@@ -1,7 +1,7 @@
 #include "art/card_library.h"
 
-#include "platform/error.h"
 #include "images/image_codecs.h"
+#include "platform/error.h"
 #include "platform/utf8_path.h"
 
 #include <zip.h>

@@ -1,7 +1,7 @@
 #include "platform/resources.h"
 
-#include "platform/error.h"
 #include "images/image_codecs.h"
+#include "platform/error.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,8 +3,8 @@
 // and Hall of Fame, the button that clears the Hall of Fame, and three
 // information panels. Its radio buttons and the clear button's visibility are
 // the live values of those settings; the other windows read them from here.
-#include "store/settings_store.h"
 #include "platform/system_keys.h"
+#include "store/settings_store.h"
 #include "ui/controls.h"
 #include "ui/layout.h"
 #include "ui/window.h"

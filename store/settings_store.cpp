@@ -1,7 +1,7 @@
 #include "store/settings_store.h"
 
-#include "platform/error.h"
 #include "platform/device_names.h"
+#include "platform/error.h"
 #include "platform/user_folders.h"
 
 #include <sqlite3.h>

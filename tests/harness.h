@@ -7,10 +7,10 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
-#include "store/settings_store.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/system_keys.h"
+#include "store/settings_store.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 

@@ -1,6 +1,6 @@
 #include "platform/error.h"
-#include "store/settings_store.h"
 #include "settings/build_info.h"
+#include "store/settings_store.h"
 #include "tests/portable.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 // Captions are checked as they change: the clock, the tries, the Hall of
 // Fame's entries and the initials window, the lock's numbers and its three
 // instructions, the notices, the Options window's panels, a message box.
-#include "text/screen_text.h"
 #include "tests/hall_of_fame_play.h"
+#include "text/screen_text.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Measuring text: a library that has measured many texts in many fonts gives
 // each the size SDL2_ttf gives for it with the font file opened on its own.
 #include "platform/error.h"
-#include "text/fonts.h"
 #include "tests/portable.h"
+#include "text/fonts.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // tgstore: Tilegrove's saved settings from the command line. The installer seeds
 // defaults with it (never overwriting what a player already chose), and a parent
 // can look at or reset what the game saved.
-#include "platform/error.h"
-#include "store/settings_store.h"
 #include "platform/console.h"
+#include "platform/error.h"
 #include "platform/utf8_path.h"
 #include "settings/build_info.h"
+#include "store/settings_store.h"
 
 #include <charconv>
 #include <cstdint>

@@ -10,10 +10,10 @@
 // Text comes from SDL2_ttf. Message boxes are drawn by the toolkit; their
 // messages are also written to standard error.
 #include "platform/clock.h"
-#include "text/fonts.h"
-#include "text/screen_text.h"
 #include "platform/sleep_inhibitor.h"
 #include "platform/system_keys.h"
+#include "text/fonts.h"
+#include "text/screen_text.h"
 #include "ui/backend.h"
 
 #include <atomic>

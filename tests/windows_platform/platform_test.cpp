@@ -5,10 +5,10 @@
 // named in letters beyond ASCII, and the sleep refusal beside SDL's
 // screen-saver switch.
 #include "app/main_window.h"
-#include "store/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/sleep_inhibitor.h"
 #include "platform/utf8_path.h"
+#include "store/settings_store.h"
 #include "tests/board_play.h"
 #include "tests/portable.h"
 
