@@ -17,6 +17,10 @@ void unsetEnvironment(const char* name);
 
 int processId();
 
+// Sets TZ, in the POSIX form both C runtimes read ("UTC0", "XYZ-2": two hours
+// east of Greenwich), and has the C runtime read it again.
+void setTimeZone(const std::string& zone);
+
 // Copies `from` over `to`, which may exist (mingw's copy_file fails with
 // "File exists" when asked to overwrite).
 void copyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -51,6 +52,12 @@ void unsetEnvironment(const char* name)
 int processId()
 {
     return static_cast<int>(::getpid());
+}
+
+void setTimeZone(const std::string& zone)
+{
+    ::setenv("TZ", zone.c_str(), 1);
+    ::tzset();
 }
 
 std::vector<fs::path> openFiles()

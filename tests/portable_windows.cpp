@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -101,6 +102,12 @@ void unsetEnvironment(const char* name)
 int processId()
 {
     return static_cast<int>(GetCurrentProcessId());
+}
+
+void setTimeZone(const std::string& zone)
+{
+    _putenv_s("TZ", zone.c_str());
+    _tzset();
 }
 
 std::vector<fs::path> openFiles()
