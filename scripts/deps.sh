@@ -3,6 +3,9 @@
 # --tests those its tests need too.
 # As root it installs what is missing; as another user it prints the command to run.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/apt.sh
+source "$root/scripts/apt.sh"
 
 # What building and running the game needs.
 packages=(
@@ -29,6 +32,8 @@ if [ "${1:-}" = "--tests" ]; then
     libxkbcommon-dev mutter gnome-shell sway weston xwayland python3-dbus xdg-desktop-portal
     # The Debian package's checks (scripts/package-deb.sh installs what building it needs).
     lintian desktop-file-utils appstream
+    # The package test builds the package in a minimal Debian root of its own.
+    debootstrap
     # Touches through mutter's remote desktop are placed on a screen cast, which needs pipewire.
     pipewire
     # The spoken card names' recogniser test, and the other voices it compares.
@@ -54,5 +59,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+apt_get update
+apt_get install -y --no-install-recommends "${missing[@]}"

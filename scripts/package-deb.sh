@@ -5,6 +5,8 @@
 # The build runs in a copy of the source, so the tree stays as it was.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/apt.sh
+source "$root/scripts/apt.sh"
 output=$(mkdir -p "${1:-$root/dist}" && cd "${1:-$root/dist}" && pwd)
 
 # dpkg-checkbuilddeps (dpkg-dev) tells whether debian/control's Build-Depends hold.
@@ -15,9 +17,9 @@ if ! command -v dpkg-checkbuilddeps >/dev/null || ! (cd "$root" && dpkg-checkbui
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends dpkg-dev
-  apt-get build-dep -y --no-install-recommends "$root"
+  apt_get update
+  apt_get install -y --no-install-recommends dpkg-dev
+  apt_get build-dep -y --no-install-recommends "$root"
 fi
 
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)

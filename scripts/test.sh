@@ -2,7 +2,8 @@
 # Installs what is missing, builds Tilegrove and runs every test: once in a
 # normal build (with the real-window tests under Xvfb and the keyboard
 # lockdown's under headless gnome-shell and sway, and, as root, the Debian
-# package built, installed for two test users and purged), once under
+# package built in a clean Debian 12 root, installed for two test users and
+# purged), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the Windows build and
 # its tests under Wine (below: when there is time for them).
 set -euo pipefail

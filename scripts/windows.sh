@@ -81,10 +81,9 @@ add_deb_src_entries() {
     exit 1
   fi
 }
-# apt waits for another apt or dpkg (up to ten minutes) instead of failing at once.
-apt_get() {
-  apt-get -o DPkg::Lock::Timeout=600 "$@"
-}
+# apt_get waits for another apt or dpkg instead of failing at once.
+# shellcheck source=scripts/apt.sh
+source "$root/scripts/apt.sh"
 sources_missing=false
 if [ "$mode" != print ] && ! apt-cache showsrc --only-source libsdl2 2>/dev/null | grep -q '^Version:'; then
   sources_missing=true

@@ -98,7 +98,10 @@ void TForm1::saveSettings()
 
 void TForm2::loadOptionSettings()
 {
-    // Every value is read before any takes effect: a missing one locks nothing.
+    // The five required values are read before any takes effect: a missing one
+    // locks nothing. "SayNames" alone is read last, after the keyboard's lock
+    // took effect; a mistyped one still ends the start, which gives the
+    // keyboard back as every end does.
     RegistryKey key(store_, settingsKey);
     auto& soundOn = get<ui::RadioButton>("rbSoundOn");
     auto& keyboardOff = get<ui::RadioButton>("rbKeyBoardOff");

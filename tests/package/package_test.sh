@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# The Debian package as a family gets it: built by scripts/package-deb.sh,
-# lintian without errors, installed, its desktop entry and AppStream metadata
-# valid; two ordinary users, each with a home and an X display (Xvfb) of their
-# own, start /usr/games/tilegrove and play at the same time, each with settings
-# of their own; a deleted file of the package is named and the start ends
-# with 1, an unreadable card pack is passed over with a message; purging
-# leaves no file of the package behind.
+# The Debian package as a family gets it: built from nothing by the README's
+# command (scripts/package-deb.sh) in a minimal Debian 12 root of its own
+# (debootstrap's minbase from the machine's own apt sources, nothing of the
+# project installed), installed there and asked its version; then, on this
+# machine, lintian without errors, installed, its desktop entry and AppStream
+# metadata valid; two ordinary users, each with a home and an X display (Xvfb)
+# of their own, start /usr/games/tilegrove and play at the same time, each
+# with settings of their own; a deleted file of the package is named and the
+# start ends with 1, an unreadable card pack is passed over with a message;
+# purging leaves no file of the package behind.
 #
 # It changes the machine for its run and puts it back: the package and
 # whatever its installation pulled in are purged, the two users and their
-# homes removed. A run that was killed is cleaned up by the next one (the
-# state folder below). It needs root, and skips (77) without it or when a
-# tilegrove package is installed on the machine already.
+# homes removed, the clean root deleted. A run that was killed is cleaned up
+# by the next one (the state folder below). It needs root, and skips (77)
+# without it or when a tilegrove package is installed on the machine already.
 #
 # Usage: package_test.sh SCREENSHOT_CHECK [DEB]
-#   DEB: a package built already, to test it without building it again.
+#   DEB: a package built already, to test it without building it again (and
+#   without the clean root).
 set -euo pipefail
 checker=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=scripts/apt.sh
+source "$root/scripts/apt.sh"
 state=/var/lib/tilegrove-package-test
 settings_key='Software\Vantorel\Tilegrove'
 data=/usr/share/games/tilegrove
@@ -48,14 +54,14 @@ restore() {
   fi
   wait 2>/dev/null || true
   if [ -e "$state/installed" ] && dpkg-query -W -f='${db:Status-Status}' tilegrove 2>/dev/null | grep -qv '^not-installed$'; then
-    apt-get purge -y -o DPkg::Lock::Timeout=600 tilegrove >"$state/purge.log" 2>&1 || cat "$state/purge.log"
+    apt_get purge -y tilegrove >"$state/purge.log" 2>&1 || cat "$state/purge.log"
   fi
   if [ -e "$state/packages-before" ]; then
     local added
     added=$(comm -13 "$state/packages-before" <(installed_packages))
     if [ -n "$added" ]; then
       # shellcheck disable=SC2086
-      apt-get purge -y -o DPkg::Lock::Timeout=600 $added >"$state/purge-added.log" 2>&1 || cat "$state/purge-added.log"
+      apt_get purge -y $added >"$state/purge-added.log" 2>&1 || cat "$state/purge-added.log"
     fi
   fi
   local removed=yes
@@ -73,8 +79,28 @@ restore() {
     return 0
   fi
   if [ -e "$state/work" ]; then rm -rf "$(cat "$state/work")"; fi
+  if [ -e "$state/clean-root" ]; then
+    remove_clean_root "$(cat "$state/clean-root")" || return 0
+  fi
   rm -rf "$state"
 }
+
+# The clean root's mounts live in a mount namespace of its own (in_root), so
+# none is left once its processes have ended; a mount still seen under it
+# stops the removal rather than deleting through it.
+remove_clean_root() {
+  local dir=$1 mounts
+  [ -d "$dir" ] || return 0
+  mounts=$(findmnt -rn -o TARGET | grep -F "$dir/" || true)
+  if [ -n "$mounts" ]; then
+    echo "The clean root $dir still has mounts, so it is left for the next run: $mounts"
+    return 1
+  fi
+  rm -rf --one-file-system "$dir"
+}
+
+# Processes that a restore after a killed run ends.
+remember_pid() { echo "$1" >>"$state/pids"; }
 
 installed_packages() {
   dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 == "ii" { print $2 }' | sort
@@ -101,16 +127,107 @@ mkdir -p "$state"
 echo "$work" >"$state/work"
 trap 'restore' EXIT
 
-# --- build -----------------------------------------------------------------
+# --- build in a clean Debian 12 root ------------------------------------------
+# The first Debian 12 mirror of the machine's apt sources (deb822 or one-line).
+debian_mirror() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk 'BEGIN { RS = "" }
+      /(^|\n)Types:[^\n]*deb( |\n|$)/ && !/(^|\n)Enabled: *no/ && /(^|\n)Suites:[^\n]*[ :]bookworm( |\n|$)/ &&
+      match($0, /(^|\n)URIs: *[^ \n]+/) { uri = substr($0, RSTART, RLENGTH); sub(/.*URIs: */, "", uri); print uri }' "$file"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) bookworm .*/\2/p' "$file"
+  done
+}
+
+# tracked COMMAND...: runs COMMAND in the background and waits for it, its
+# process listed meanwhile so that a restore after a killed run ends it.
+tracked() {
+  "$@" 9>&- &
+  local pid=$! code=0
+  remember_pid "$pid"
+  wait "$pid" || code=$?
+  # Its number may be another process's by the time a restore reads the list.
+  sed -i "/^$pid\$/d" "$state/pids"
+  return "$code"
+}
+
+# in_root SCRIPT: runs the bash script as root inside the clean root, with
+# root's own PATH (no /usr/games), in mount and process namespaces of its own:
+# the root's /dev and /proc vanish and whatever the script started ends when
+# it ends, however it ends.
+in_root() {
+  tracked unshare --mount --pid --fork --kill-child -- /bin/sh -c '
+    mount --rbind /dev "$1/dev" && mount -t proc proc "$1/proc" &&
+    exec chroot "$1" /usr/bin/env -i HOME=/root LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$2"' \
+    sh "$clean_root" "$1"
+}
+
+# seconds_since START: whole seconds from START (an epoch time with a fraction) to now.
+seconds_since() { awk -v start="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.0f", now - start }'; }
+
 if [ -n "${2:-}" ]; then
   deb=$(realpath "$2")
 else
-  echo "Building the package (scripts/package-deb.sh)"
-  if ! "$root/scripts/package-deb.sh" "$work/dist" >"$work/build.log" 2>&1; then
-    tail -n 60 "$work/build.log"
-    fail "the package did not build"
+  mirror=$(debian_mirror | head -n 1)
+  [ -n "$mirror" ] || fail "found no Debian 12 (bookworm) entry in apt's sources to build the clean root from"
+  clean_root=$(mktemp -d /var/tmp/tilegrove-clean-root.XXXXXX)
+  echo "$clean_root" >"$state/clean-root"
+  echo "Making a minimal Debian 12 root from $mirror (debootstrap --variant=minbase)"
+  started=$(date +%s.%N)
+  # debootstrap mounts the root's /proc and /sys while it works: in a namespace of its own, none outlives it.
+  if ! tracked unshare --mount --pid --fork --kill-child -- debootstrap --variant=minbase bookworm "$clean_root" "$mirror" \
+    >"$work/debootstrap.log" 2>&1; then
+    tail -n 30 "$work/debootstrap.log"
+    fail "debootstrap could not make the clean root"
   fi
+  debootstrap_seconds=$(seconds_since "$started")
+  # The machine's own apt: its Debian sources, its settings (a proxy, say) and
+  # how it finds the mirror's host.
+  rm -f "$clean_root/etc/apt/sources.list"
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+    if [ -f "$file" ] && grep -q 'debian' "$file"; then cp "$file" "$clean_root$file"; fi
+  done
+  for file in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
+    if [ -f "$file" ]; then cp "$file" "$clean_root$file"; fi
+  done
+  cp /etc/hosts /etc/resolv.conf "$clean_root/etc/"
+  # The source as a clone has it: no build folder, nothing installed.
+  mkdir "$clean_root/root/tilegrove"
+  tar -C "$root" --exclude-vcs --exclude='./build*' --exclude=./install --exclude=./dist --exclude='./obj-*' -cf - . |
+    tar -C "$clean_root/root/tilegrove" -xf -
+  for tool in cmake g++ flite sox oggenc /usr/games/tilegrove; do
+    if in_root "command -v $tool" >/dev/null 2>&1; then fail "the clean root has $tool before the package's build"; fi
+  done
+
+  echo "Building the package in the clean root with the README's command (scripts/package-deb.sh)"
+  started=$(date +%s.%N)
+  if ! in_root 'cd /root/tilegrove && scripts/package-deb.sh' >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log"
+    fail "the package did not build in a clean Debian 12 root"
+  fi
+  build_seconds=$(seconds_since "$started")
+  # As the README installs it, then started as root, whose PATH lacks /usr/games.
+  if ! in_root 'cd /root/tilegrove && apt install -y ./dist/tilegrove_*.deb' >"$work/root-install.log" 2>&1; then
+    cat "$work/root-install.log"
+    fail "apt install ./dist/tilegrove_*.deb failed in the clean root"
+  fi
+  project_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+  said=$(in_root '/usr/games/tilegrove --version' 2>&1) || fail "tilegrove --version failed in the clean root: $said"
+  [ "$said" = "Tilegrove $project_version" ] || fail "tilegrove --version in the clean root says '$said', not 'Tilegrove $project_version'"
+  said=$(in_root '/usr/games/tgstore --version' 2>&1) || fail "tgstore --version failed in the clean root: $said"
+  [ "$said" = "tgstore (Tilegrove) $project_version" ] ||
+    fail "tgstore --version in the clean root says '$said', not 'tgstore (Tilegrove) $project_version'"
+  mkdir "$work/dist"
+  cp "$clean_root"/root/tilegrove/dist/tilegrove_*.deb "$work/dist/"
   deb=$(ls "$work"/dist/tilegrove_*.deb)
+  echo "clean root: debootstrap ${debootstrap_seconds} s; scripts/package-deb.sh (what the build needs installed, then the build) ${build_seconds} s; installed there, tilegrove --version and tgstore --version right"
+  remove_clean_root "$clean_root" || fail "the clean root could not be removed"
+  rm "$state/clean-root"
 fi
 version=$(dpkg-deb -f "$deb" Version)
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
@@ -134,7 +251,7 @@ while read -r path; do
   if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
 done <"$work/paths" >"$work/paths-before"
 touch "$state/installed"
-if ! apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "$deb" >"$work/install.log" 2>&1; then
+if ! apt_get install -y --no-install-recommends "$deb" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
   fail "apt-get install $deb failed"
 fi
@@ -173,7 +290,6 @@ as_exec() {
 }
 # as USER N COMMAND...: the same, waited for.
 as() { (as_exec "$@"); }
-remember_pid() { echo "$1" >>"$state/pids"; }
 
 # start_display N: Xvfb on a display number it finds free, and openbox (full
 # screen needs a window manager), as a login would give the user. What runs
@@ -305,7 +421,7 @@ verify=$(dpkg --verify tilegrove)
 [ -z "$verify" ] || fail "the package's files differ from the package after the test: $verify"
 
 # --- purge -------------------------------------------------------------------
-apt-get purge -y -o DPkg::Lock::Timeout=600 tilegrove >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge failed"; }
+apt_get purge -y tilegrove >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge failed"; }
 left=$(comm -23 <(sort -u "$work/paths") <(sort -u "$work/paths-before") | while read -r path; do
   if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
 done)

@@ -36,7 +36,9 @@ namespace {
 
 constexpr int kFirstId = 101;
 constexpr int kRate = 16000;
-// No name may take longer than this to say, so it is over before the turn is judged.
+// No name may take longer than this to say. The turn is judged a second after
+// its last card, so a long name may still be heard then: the match or miss cue
+// waits for it to end (Sound::playAfterSpeech), by half a second at most.
 constexpr double kLongest = 1.5;
 // Loudness: every name at this RMS unless its peak would pass the ceiling.
 constexpr double kTargetRms = 0.126; // -18 dBFS
