@@ -430,7 +430,7 @@ fi
 if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF "${launcher[@]}"
 elif [ "$tests" = ON ]; then
-  cmake -S "$root" -B "$host" -DTG_BUILD_TESTS=ON
+  cmake -B "$host" -DTG_BUILD_TESTS=ON
 fi
 cmake --build "$host" -j"$jobs" --target "${host_targets[@]}"
 

@@ -58,9 +58,29 @@ Var OldList  ; the earlier version's list, or "" when there is none
 Var NewList
 Var NewFilesMoving  ; 1 once the new files are being moved in
 
-; Ends the setup with a message (in the log of a silent one too) and an exit code.
+; The text on standard error, when the setup has one: a silent setup's
+; message reaches the script that ran it.
+Function WriteStandardError
+  Exch $R0
+  Push $R1
+  Push $R2
+  System::Call 'kernel32::GetStdHandle(i -12) p .R1'
+  ${If} $R1 != 0
+  ${AndIf} $R1 != -1
+    StrCpy $R0 "Tilegrove setup: $R0$\r$\n"
+    StrLen $R2 $R0
+    System::Call 'kernel32::WriteFile(p R1, m R0, i R2, *i .R2, p 0)'
+  ${EndIf}
+  Pop $R2
+  Pop $R1
+  Pop $R0
+FunctionEnd
+
+; Ends the setup with a message and an exit code.
 !macro Refuse CODE TEXT
   DetailPrint "${TEXT}"
+  Push "${TEXT}"
+  Call WriteStandardError
   MessageBox MB_ICONSTOP "${TEXT}" /SD IDOK
   SetErrorLevel ${CODE}
   Quit
