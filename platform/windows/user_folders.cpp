@@ -11,8 +11,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <malloc.h>
 #include <memory>
+
+#include <io.h>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -104,6 +107,40 @@ bool namesReservedDevice(const fs::path& file)
         if (name == device)
             return true;
     return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' && name[3] <= '9';
+}
+
+namespace {
+
+bool standardHandleUnset(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+
+// The C runtime's stream (and so std::cout or std::cerr) writing to the
+// attached console, and the system's standard handle with it.
+void reopenOnConsole(std::FILE* stream, DWORD which)
+{
+    if (std::freopen("CONOUT$", "w", stream) == nullptr)
+        return;
+    SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+} // namespace
+
+void attachToStartingTerminal()
+{
+    // Streams a caller redirected (tilegrove --version > file) stay where they go.
+    const bool output = standardHandleUnset(STD_OUTPUT_HANDLE);
+    const bool error = standardHandleUnset(STD_ERROR_HANDLE);
+    // Started from the Start menu or Explorer there is no console to attach
+    // to, and nobody to tell: the program goes on without one.
+    if ((!output && !error) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (output)
+        reopenOnConsole(stdout, STD_OUTPUT_HANDLE);
+    if (error)
+        reopenOnConsole(stderr, STD_ERROR_HANDLE);
 }
 
 bool standardErrorIsTerminal()
