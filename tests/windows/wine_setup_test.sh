@@ -138,6 +138,19 @@ done
 cmp -s "$install/Licenses/COPYING.txt" "$licence" || fail "Licenses\\COPYING.txt is not the project's licence $licence"
 echo "PASS: setup.exe /S installed the program, its Start-menu entry and Uninstall key (publisher Vantorel), the licence, and no settings"
 
+# --version and --help typed in a console (Wine's own, on the terminal script
+# gives it): the windowed program prints there. The console draws spaces as
+# cursor movements: those and all white space are left out of the comparison.
+in_console() {
+  script -qec "$(printf '%q ' "$wine" cmd /c "$(windows_path "$install")\\tilegrove.exe" "$@")" /dev/null </dev/null 2>&1 |
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d ' \r\t'
+}
+if command -v script >/dev/null; then
+  in_console --version | grep -qx "Tilegrove1.1" || fail "tilegrove.exe --version printed no version in a console: $(in_console --version)"
+  in_console --help | grep -qF "Usage:tilegrove[--help|--version]" || fail "tilegrove.exe --help printed no usage in a console: $(in_console --help)"
+  echo "PASS: tilegrove.exe --version and --help print in the console they were typed in"
+fi
+
 # Each library's source against the newest apt offers: an older one is warned about.
 versions=$install/Licenses/versions.txt
 [ -f "$versions" ] || fail "setup installed no Licenses\\versions.txt"
