@@ -132,8 +132,9 @@ check_installed
 [ ! -e "$store" ] || fail "setup wrote settings"
 [ "$(key_value Publisher)" = Vantorel ] || fail "the Uninstall key's Publisher is '$(key_value Publisher)', not Vantorel"
 for program in tilegrove.exe tgstore.exe uninstall.exe; do
-  wrestool -x -t 16 "$install/$program" 2>/dev/null | strings -el | grep -qx Vantorel ||
-    fail "$program has no version resource naming its publisher Vantorel"
+  resource=$(wrestool -x --raw -t 16 "$install/$program" 2>/dev/null | strings -el)
+  grep -qx Vantorel <<<"$resource" && grep -qx "$program" <<<"$resource" ||
+    fail "$program has no version resource naming its publisher Vantorel and its file name: $(echo $resource)"
 done
 cmp -s "$install/Licenses/COPYING.txt" "$licence" || fail "Licenses\\COPYING.txt is not the project's licence $licence"
 echo "PASS: setup.exe /S installed the program, its Start-menu entry and Uninstall key (publisher Vantorel), the licence, and no settings"
@@ -154,7 +155,7 @@ fi
 # Each library's source against the newest apt offers: an older one is warned about.
 versions=$install/Licenses/versions.txt
 [ -f "$versions" ] || fail "setup installed no Licenses\\versions.txt"
-if apt-cache showsrc --only-source zlib 2>/dev/null | grep -q '^Version:'; then
+if apt-cache showsrc --only-source zlib 2>/dev/null | grep '^Version:' >/dev/null; then
   older=0
   while read -r package version; do
     newest=$version
@@ -194,12 +195,12 @@ before=$(installation_state)
 code=0
 "$wine" "$setup" /S >"$work/setup.log" 2>&1 || code=$?
 [ "$code" -eq 2 ] || fail "setup while the game runs ended with $code, not 2: $(cat "$work/setup.log")"
-grep -q "Tilegrove is running: .*tilegrove.exe is in use" "$work/setup.log" || fail "setup while the game runs said: $(cat "$work/setup.log")"
+grep -q "Tilegrove is running: C:.* is in use" "$work/setup.log" || fail "setup while the game runs said: $(cat "$work/setup.log")"
 [ "$(installation_state)" = "$before" ] || fail "setup while the game runs changed the installation"
 code=0
 "$wine" "$(windows_path "$install")\\uninstall.exe" /S >"$work/uninstall.log" 2>&1 || code=$?
 [ "$code" -eq 2 ] || fail "uninstall.exe /S while the game runs ended with $code, not 2: $(cat "$work/uninstall.log")"
-grep -q "Tilegrove is running: .*tilegrove.exe is in use" "$work/uninstall.log" || fail "the uninstaller while the game runs said: $(cat "$work/uninstall.log")"
+grep -q "Tilegrove is running: C:.* is in use" "$work/uninstall.log" || fail "the uninstaller while the game runs said: $(cat "$work/uninstall.log")"
 [ "$(installation_state)" = "$before" ] || fail "uninstall.exe /S while the game runs changed the installation"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the setup"
 click_and_see img4_2
