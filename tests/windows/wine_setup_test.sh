@@ -278,6 +278,29 @@ start_game "$work/game.log"
 taskkill_game
 echo "PASS: setup run twice and over an older version (1.0, a stale Bin\\Old.zip): one installation of 1.1, another's Bin\\readme.txt kept, settings untouched, the game starts"
 
+# --- a setup that fails halfway ---------------------------------------------------
+# An earlier version without Help\, and a file named Help where the new
+# version's folder must go: the new files cannot all move in. The setup puts
+# everything back: the earlier installation is whole, and the game starts.
+mv "$install/Help" "$work/Help"
+printf 'not a folder\n' >"$install/Help"
+grep -v '^Help\\' "$install/tilegrove-files.txt" >"$work/list" && mv "$work/list" "$install/tilegrove-files.txt"
+before=$(installation_state)
+code=0
+"$wine" "$setup" /S >"$work/setup.log" 2>&1 || code=$?
+[ "$code" -eq 1 ] || fail "a setup that cannot move its files in ended with $code, not 1: $(cat "$work/setup.log")"
+grep -q "Cannot move .*Help.tghelp.html. The earlier installation in .* was left as it was" "$work/setup.log" || fail "the failed setup said: $(cat "$work/setup.log")"
+[ "$(installation_state)" = "$before" ] || fail "a setup that failed halfway left a changed installation: $(diff <(echo "$before") <(installation_state))"
+[ ! -e "$install/.tilegrove-setup" ] || fail "the failed setup left its work folder .tilegrove-setup"
+# This version's game needs its Help: the earlier installation with it back starts.
+rm "$install/Help"
+mv "$work/Help" "$install/Help"
+start_game "$work/game.log"
+taskkill_game
+run_setup
+check_installed
+echo "PASS: a setup that failed halfway ended with 1 ($(tr -d '\r' <"$work/setup.log")) and left the earlier installation whole; its game started"
+
 # --- a missing Bin\BG.zip ------------------------------------------------------------
 # answer_box_and_end LOG: the game's SDL message box is answered with Return; code is set.
 answer_box_and_end() {
