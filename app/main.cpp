@@ -39,6 +39,7 @@ constexpr int exitAlreadyRunning = 3;
 
 int main(int argc, char** argv)
 {
+    tg::attachToStartingTerminal();
     if (const auto answered = tg::answerCommandLine(std::span(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr))
         return *answered;
     tg::SystemClock clock;

@@ -12,4 +12,10 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // Whether standard error is read by someone at a terminal.
 bool standardErrorIsTerminal();
 
+// Gives the program's unset standard output and error to the terminal it was
+// started from, when there is one: a Windows program of the windowed kind has
+// no console of its own, so its --help would print nowhere. A program started
+// from a terminal on Linux has it already.
+void attachToStartingTerminal();
+
 } // namespace tg

@@ -6,6 +6,7 @@
 #   scripts/windows.sh --tests         the same with the Windows tests, then runs them under Wine
 #   scripts/windows.sh --deps-only     only the Windows libraries; prints their prefix
 #   scripts/windows.sh --print-prefix  prints the prefix; exits 0 if it is built, 1 if not
+#   TG_HOST_BUILD_DIR=folder           the Linux build to take the generated data from (default build/)
 #
 # The libraries (SDL2 and its companions, zlib, libzip, giflib, SQLite, FreeType,
 # HarfBuzz, GoogleTest, nlohmann_json) are cross-built from Debian's own source
@@ -162,7 +163,11 @@ fetch_source() {
       unpacked="$work/src/$package"
       dpkg-source -x --skip-debianization "$cache/sources/${package}_${version#*:}.dsc" "$unpacked" >>"$work/logs/sources.log" 2>&1
       echo "$package $version" >>"$stage/versions.txt"
-      [ "$version" = "${offered[$package]}" ] || echo "  (the mirror lacks $package ${offered[$package]}; built $version)" | tee -a "$stage/versions.txt"
+      # Never silently: the newer version may carry a security fix this build lacks.
+      if [ "$version" != "${offered[$package]}" ]; then
+        echo "WARNING: $package $version is older than Debian's newest source ${offered[$package]}, which the mirror lacks: fixes of the newer version (security fixes among them) are missing from this build." |
+          tee -a "$stage/versions.txt" >&2
+      fi
       break
     fi
   done < <(apt-cache showsrc --only-source "$package" | sed -n 's/^Version: //p' | sort -u | sort_versions_newest_first)
@@ -385,6 +390,16 @@ if [ ! -f "$prefix/versions.txt" ]; then
   exec 9>&-
 fi
 
+# Said on every run, not only the one that built the libraries.
+if grep -q '^WARNING' "$prefix/versions.txt"; then
+  {
+    echo "************************************************************************"
+    grep '^WARNING' "$prefix/versions.txt"
+    echo "(also in the installation's Licenses\\versions.txt)"
+    echo "************************************************************************"
+  } >&2
+fi
+
 if [ "$mode" = deps ]; then
   echo "$prefix"
   exit 0
@@ -394,17 +409,29 @@ fi
 # The Linux build generates the card packs, pictures and sounds, which the
 # Windows build takes as they are; its screenshot checker reads the Windows
 # game's screenshots in the tests.
+# TG_HOST_BUILD_DIR names another Linux build folder of this source to take them from.
 "$root/scripts/deps.sh" $([ "$mode" = tests ] && echo --tests)
+host=$(realpath -m "${TG_HOST_BUILD_DIR:-$root/build}")
 tests=OFF
 host_targets=(tg_art tg_voice tg_platform)
 if [ "$mode" = tests ]; then
   tests=ON
   host_targets+=(screenshot_check tgstore)
 fi
-if [ ! -f "$root/build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF
+# The tests' switch is given on every configure: a build folder keeps what it
+# was given last, and the Windows tests need the Linux build's checker. A plain
+# run leaves a Linux build's tests on, as nothing is lost by them.
+# ccache, when there, serves both builds.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake --build "$root/build" -j"$jobs" --target "${host_targets[@]}"
+if [ ! -f "$host/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF "${launcher[@]}"
+elif [ "$tests" = ON ]; then
+  cmake -B "$host" -DTG_BUILD_TESTS=ON
+fi
+cmake --build "$host" -j"$jobs" --target "${host_targets[@]}"
 
 # The build packs the setup program too (cmake/Windows.cmake). A build folder
 # made with other libraries keeps their paths in its cache: it starts afresh.
@@ -415,8 +442,8 @@ if [ -f "$root/build-windows/CMakeCache.txt" ] &&
 fi
 cmake "${fresh[@]}" -S "$root" -B "$root/build-windows" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_HOST_BUILD_DIR="$root/build" \
-  -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_HOST_BUILD_DIR="$host" \
+  -DTG_BUILD_TESTS="$tests" -DTG_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build "$root/build-windows" -j"$jobs"
 
 version=$(sed -n 's/^project(Tilegrove VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

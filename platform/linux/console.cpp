@@ -14,4 +14,9 @@ bool standardErrorIsTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
+void attachToStartingTerminal()
+{
+    // A program inherits its terminal's streams here: nothing to attach.
+}
+
 } // namespace tg

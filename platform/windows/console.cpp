@@ -1,7 +1,10 @@
 #include "platform/console.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+
+#include <io.h>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -18,6 +21,40 @@ std::vector<std::string> commandLineArguments(int, char**)
     for (int n = 1; wide && n < count; ++n)
         arguments.push_back(fs::path(wide.get()[n]).string());
     return arguments;
+}
+
+namespace {
+
+bool standardHandleUnset(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+
+// The C runtime's stream (and so std::cout or std::cerr) writing to the
+// attached console, and the system's standard handle with it.
+void reopenOnConsole(std::FILE* stream, DWORD which)
+{
+    if (std::freopen("CONOUT$", "w", stream) == nullptr)
+        return;
+    SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+} // namespace
+
+void attachToStartingTerminal()
+{
+    // Streams a caller redirected (tilegrove --version > file) stay where they go.
+    const bool output = standardHandleUnset(STD_OUTPUT_HANDLE);
+    const bool error = standardHandleUnset(STD_ERROR_HANDLE);
+    // Started from the Start menu or Explorer there is no console to attach
+    // to, and nobody to tell: the program goes on without one.
+    if ((!output && !error) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (output)
+        reopenOnConsole(stdout, STD_OUTPUT_HANDLE);
+    if (error)
+        reopenOnConsole(stderr, STD_ERROR_HANDLE);
 }
 
 bool standardErrorIsTerminal()

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The Windows setup program and the installed game in real windows under Wine
 # on Xvfb, in a Wine prefix made for this run:
-# - setup.exe /S installs the program, its Start-menu entry and its Uninstall key;
+# - setup.exe /S installs the program, its Start-menu entry and its Uninstall key
+#   (publisher Vantorel), the licence, and the library versions with a warning
+#   for each library built from an older source than apt's newest;
+# - setup and uninstall.exe /S while the game runs end with their message and
+#   code 2, change nothing, and the game goes on;
 # - the game starts full screen, a click turns a card (its own screenshot), the
 #   first start writes AppData\Roaming\Tilegrove\settings.db;
 # - a setting survives the session's end (wineboot --end-session) and a restart;
@@ -9,9 +13,10 @@
 #   ends the game through its shutdown, settings saved;
 # - with the keyboard Off Alt+F4 does not end the game, with it On it does;
 # - bad input: setup run twice and over an older installation, a missing
-#   Bin\BG.zip, a read-only store, a folder and a user profile with non-ASCII letters;
-# - the uninstaller removes the program, its entry and its key, and keeps the
-#   user's settings.
+#   Bin\BG.zip, a read-only store, a folder and a user profile with non-ASCII
+#   letters, a folder with files of its own (they survive setup and uninstall);
+# - uninstall.exe /S has removed the program, its entry and its key when it
+#   returns, and keeps the user's settings.
 # Every wait ends on a condition, with a minute as the limit.
 # Usage: wine_setup_test.sh SETUP_EXE HOST_BUILD_DIR
 #   HOST_BUILD_DIR: a Linux build with tests/screenshot_check and tools/tgstore.
@@ -19,12 +24,13 @@
 set -euo pipefail
 setup=$(realpath "$1")
 host=$(realpath "$2")
+licence=$(realpath "$(dirname "$0")/../../COPYING")
 checker=$host/tests/screenshot_check
 host_tgstore=$host/tools/tgstore
 width=1024
 height=768
 
-for tool in wine wineserver Xvfb xdotool; do
+for tool in wine wineserver Xvfb xdotool wrestool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -x "$checker" ] && [ -x "$host_tgstore" ] || { echo "FAIL: $checker or $host_tgstore is missing"; exit 1; }
@@ -124,7 +130,50 @@ check_installed
 [ -f "$start_menu" ] || fail "setup made no Start-menu entry"
 [ "$(key_value InstallLocation)" = "$(windows_path "$install")" ] || fail "the Uninstall key's InstallLocation is '$(key_value InstallLocation)'"
 [ ! -e "$store" ] || fail "setup wrote settings"
-echo "PASS: setup.exe /S installed the program, its Start-menu entry and Uninstall key, and no settings"
+[ "$(key_value Publisher)" = Vantorel ] || fail "the Uninstall key's Publisher is '$(key_value Publisher)', not Vantorel"
+for program in tilegrove.exe tgstore.exe uninstall.exe; do
+  resource=$(wrestool -x --raw -t 16 "$install/$program" 2>/dev/null | strings -el)
+  grep -qx Vantorel <<<"$resource" && grep -qx "$program" <<<"$resource" ||
+    fail "$program has no version resource naming its publisher Vantorel and its file name: $(echo $resource)"
+done
+cmp -s "$install/Licenses/COPYING.txt" "$licence" || fail "Licenses\\COPYING.txt is not the project's licence $licence"
+echo "PASS: setup.exe /S installed the program, its Start-menu entry and Uninstall key (publisher Vantorel), the licence, and no settings"
+
+# --version and --help typed in a console (Wine's own, on the terminal script
+# gives it): the windowed program prints there. The console draws spaces as
+# cursor movements: those and all white space are left out of the comparison.
+in_console() {
+  script -qec "$(printf '%q ' "$wine" cmd /c "$(windows_path "$install")\\tilegrove.exe" "$@")" /dev/null </dev/null 2>&1 |
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d ' \r\t'
+}
+if command -v script >/dev/null; then
+  in_console --version | grep -qx "Tilegrove1.1" || fail "tilegrove.exe --version printed no version in a console: $(in_console --version)"
+  in_console --help | grep -qF "Usage:tilegrove[--help|--version]" || fail "tilegrove.exe --help printed no usage in a console: $(in_console --help)"
+  echo "PASS: tilegrove.exe --version and --help print in the console they were typed in"
+fi
+
+# Each library's source against the newest apt offers: an older one is warned about.
+versions=$install/Licenses/versions.txt
+[ -f "$versions" ] || fail "setup installed no Licenses\\versions.txt"
+if apt-cache showsrc --only-source zlib 2>/dev/null | grep '^Version:' >/dev/null; then
+  older=0
+  while read -r package version; do
+    newest=$version
+    while read -r offered; do
+      if dpkg --compare-versions "$offered" gt "$newest"; then newest=$offered; fi
+    done < <(apt-cache showsrc --only-source "$package" | sed -n 's/^Version: //p')
+    if [ "$newest" != "$version" ]; then
+      grep -q "^WARNING: $package $version .*$newest" "$versions" ||
+        fail "$package was built from $version, older than apt's $newest, and versions.txt does not warn of it: $(cat "$versions")"
+      older=$((older + 1))
+    elif grep -q "^WARNING: $package " "$versions"; then
+      fail "versions.txt warns of $package, built from the newest source $version"
+    fi
+  done < <(grep -v '^WARNING' "$versions")
+  echo "PASS: versions.txt names each library's source and warns of the $older built from an older one"
+else
+  echo "note: apt has no deb-src entries; the versions' warnings were not checked"
+fi
 
 # --- first start: full screen, a card turned, settings written -------------------
 start_game "$work/game.log"
@@ -138,6 +187,24 @@ click img4_1
 wait_for "the clicked card's face" cards_are '^img4_1=face img4_2=back img4_3=back img4_4=back$'
 keep_shot card-turned
 echo "PASS: full screen ${geometry}, screenshot matches, a click turned a card ($state), settings.db written"
+
+# --- setup and uninstall while the game runs ------------------------------------
+# installation_state: every file of the installation with its checksum.
+installation_state() { (cd "$install" && find . -type f -exec md5sum {} + | sort); }
+before=$(installation_state)
+code=0
+"$wine" "$setup" /S >"$work/setup.log" 2>&1 || code=$?
+[ "$code" -eq 2 ] || fail "setup while the game runs ended with $code, not 2: $(cat "$work/setup.log")"
+grep -q "Tilegrove is running: C:.* is in use" "$work/setup.log" || fail "setup while the game runs said: $(cat "$work/setup.log")"
+[ "$(installation_state)" = "$before" ] || fail "setup while the game runs changed the installation"
+code=0
+"$wine" "$(windows_path "$install")\\uninstall.exe" /S >"$work/uninstall.log" 2>&1 || code=$?
+[ "$code" -eq 2 ] || fail "uninstall.exe /S while the game runs ended with $code, not 2: $(cat "$work/uninstall.log")"
+grep -q "Tilegrove is running: C:.* is in use" "$work/uninstall.log" || fail "the uninstaller while the game runs said: $(cat "$work/uninstall.log")"
+[ "$(installation_state)" = "$before" ] || fail "uninstall.exe /S while the game runs changed the installation"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the setup"
+click_and_see img4_2
+echo "PASS: setup and uninstall.exe /S while the game runs ended with 2 and their message ($(tr -d '\r' <"$work/setup.log")), changed nothing, and the game went on"
 
 # --- a setting through the session's end and a restart ---------------------------
 click_and_see rbSix
@@ -194,15 +261,45 @@ store_before=$(md5sum <"$store")
 run_setup
 check_installed
 [ "$(md5sum <"$store")" = "$store_before" ] || fail "a second setup changed the user's settings"
+# An older version: a file this one no longer has, in the older version's list.
 "$wine" reg add "$uninstall_key" /v DisplayVersion /t REG_SZ /d 1.0 /f >/dev/null
 printf 'stale\n' >"$install/Bin/Old.zip"
+printf 'Bin\\Old.zip\r\n' >>"$install/tilegrove-files.txt"
+# A file someone put there: no installation's.
+printf 'mine\n' >"$install/Bin/readme.txt"
 run_setup
 check_installed
 [ ! -e "$install/Bin/Old.zip" ] || fail "setup over an older version left its stale Bin\\Old.zip"
+[ "$(cat "$install/Bin/readme.txt" 2>/dev/null)" = mine ] || fail "setup over an older version removed Bin\\readme.txt, which no installation put there"
+rm "$install/Bin/readme.txt"
+[ ! -e "$install/.tilegrove-setup" ] || fail "setup left its work folder .tilegrove-setup"
 [ "$(md5sum <"$store")" = "$store_before" ] || fail "setup over an older version changed the user's settings"
 start_game "$work/game.log"
 taskkill_game
-echo "PASS: setup run twice and over an older version (1.0, a stale Bin\\Old.zip): one installation of 1.1, settings untouched, the game starts"
+echo "PASS: setup run twice and over an older version (1.0, a stale Bin\\Old.zip): one installation of 1.1, another's Bin\\readme.txt kept, settings untouched, the game starts"
+
+# --- a setup that fails halfway ---------------------------------------------------
+# An earlier version without Help\, and a file named Help where the new
+# version's folder must go: the new files cannot all move in. The setup puts
+# everything back: the earlier installation is whole, and the game starts.
+mv "$install/Help" "$work/Help"
+printf 'not a folder\n' >"$install/Help"
+grep -v '^Help\\' "$install/tilegrove-files.txt" >"$work/list" && mv "$work/list" "$install/tilegrove-files.txt"
+before=$(installation_state)
+code=0
+"$wine" "$setup" /S >"$work/setup.log" 2>&1 || code=$?
+[ "$code" -eq 1 ] || fail "a setup that cannot move its files in ended with $code, not 1: $(cat "$work/setup.log")"
+grep -q "Cannot move .*Help.tghelp.html. The earlier installation in .* was left as it was" "$work/setup.log" || fail "the failed setup said: $(cat "$work/setup.log")"
+[ "$(installation_state)" = "$before" ] || fail "a setup that failed halfway left a changed installation: $(diff <(echo "$before") <(installation_state))"
+[ ! -e "$install/.tilegrove-setup" ] || fail "the failed setup left its work folder .tilegrove-setup"
+# This version's game needs its Help: the earlier installation with it back starts.
+rm "$install/Help"
+mv "$work/Help" "$install/Help"
+start_game "$work/game.log"
+taskkill_game
+run_setup
+check_installed
+echo "PASS: a setup that failed halfway ended with 1 ($(tr -d '\r' <"$work/setup.log")) and left the earlier installation whole; its game started"
 
 # --- a missing Bin\BG.zip ------------------------------------------------------------
 # answer_box_and_end LOG: the game's SDL message box is answered with Return; code is set.
@@ -260,15 +357,23 @@ taskkill_game
 echo "PASS: the next start told of the unsaved session once; the settings saved before it are kept"
 
 # --- uninstall ----------------------------------------------------------------------
-# uninstall: the uninstaller copies itself away and returns at once: wait for the files to go.
+# uninstall: uninstall.exe /S has removed every file its list names, the
+# list, the entry and the key when it returns: nothing is waited for.
 uninstall() {
+  local listed entry
+  listed=$(tr -d '\r' <"$install/tilegrove-files.txt")
   "$wine" "$(windows_path "$install")\\uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "uninstall.exe /S failed: $(cat "$work/uninstall.log")"
-  wait_for "the uninstaller's removal of $install" eval '! test -e "$install"'
-  wait_for "the removal of the Uninstall key" eval '! "$wine" reg query "$uninstall_key" >/dev/null 2>&1'
+  while read -r entry; do
+    [[ "$entry" == *\\ ]] && continue
+    [ ! -e "$install/${entry//\\//}" ] || fail "uninstall.exe /S returned before $entry was removed"
+  done <<<"$listed"
+  [ ! -e "$install/tilegrove-files.txt" ] || fail "uninstall.exe /S returned before its list was removed"
+  ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "uninstall.exe /S returned before the Uninstall key was removed"
   [ ! -e "$start_menu" ] || fail "the uninstaller left the Start-menu entry"
   [ -s "$store" ] || fail "the uninstaller removed the user's settings.db"
 }
 uninstall
+[ ! -e "$install" ] || fail "uninstall.exe /S left $install: $(find "$install")"
 echo "PASS: uninstall.exe /S removed the program, the Start-menu entry and the Uninstall key, and kept settings.db"
 
 # --- a folder with non-ASCII letters -----------------------------------------------------
@@ -287,7 +392,29 @@ keep_shot non-ascii-folder
 taskkill_game
 missing_bg_zip missing-bg-zip-non-ascii
 uninstall
+[ ! -e "$install" ] || fail "uninstall.exe /S left $install: $(find "$install")"
 echo "PASS: installed into $(windows_path "$install"), played and uninstalled from there"
+
+# --- a folder with files of its own ------------------------------------------------------
+# A teacher's notes in folders named as the installation's: no installation's
+# files, so neither the setup nor the uninstaller touches them.
+install=$drive_c/Kids
+mkdir -p "$install/Help" "$install/Bin"
+printf 'class notes\n' >"$install/Help/class-notes.txt"
+printf 'list\n' >"$install/Bin/pupils.txt"
+printf 'plan\n' >"$install/plan.txt"
+own_files() { (cd "$install" && md5sum Help/class-notes.txt Bin/pupils.txt plan.txt 2>&1); }
+own_before=$(own_files)
+"$wine" cmd /c "Z:${setup//\//\\} /S /D=$(windows_path "$install")" >"$work/setup.log" 2>&1 || fail "setup into $install failed: $(cat "$work/setup.log")"
+check_installed
+[ "$(own_files)" = "$own_before" ] || fail "setup into $(windows_path "$install") changed the folder's own files: $(own_files)"
+start_game "$work/game.log"
+taskkill_game
+uninstall
+[ "$(own_files)" = "$own_before" ] || fail "the uninstaller changed the folder's own files: $(own_files)"
+left=$(cd "$install" && find . | sort | tr '\n' ' ')
+[ "$left" = ". ./Bin ./Bin/pupils.txt ./Help ./Help/class-notes.txt ./plan.txt " ] || fail "the uninstaller left more than the folder's own files: $left"
+echo "PASS: $(windows_path "$install") with files of its own: they survived setup and uninstall, and nothing else is left"
 
 # --- a user profile with non-ASCII letters ----------------------------------------------
 # Wine takes the known folder from the user's shell folders, as Windows does.
