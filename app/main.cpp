@@ -57,7 +57,8 @@ int main(int argc, char** argv)
         tg::checkInstallation(installFolder);
         const auto raiseRequests = instance.listen([&backend] { backend.requestRaise(); });
         tg::MixerSound sound;
-        backend.onFirstFramePresented = [&sound] { sound.open(); };
+        // SDL_mixer and the driver wait for the first sound: a start that plays none maps neither.
+        backend.onFirstFramePresented = [&sound] { sound.open(tg::MixerSound::Load::AtFirstSound); };
         tg::ProgramServices services{backend, clock, store, sound, installFolder};
         services.systemKeys = std::make_shared<tg::SdlSystemKeys>(backend);
         services.picturesFolder = tg::myPicturesFolder();

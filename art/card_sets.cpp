@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "platform/error.h"
+#include "platform/system.h"
 #include "ui/application.h"
 
 #include <array>
@@ -103,6 +104,9 @@ void TForm1::checkCardSetInUse()
     uncheckedCardSet_.reset();
     try {
         cardSetLibrary.checkPictures(firstFaceId + 1, firstFaceId + faceCount - 1);
+        // The last of the start-up's work: what it freed (the check's decoded
+        // faces, its workers' heaps) goes back to the system, not kept for the run.
+        returnFreedMemory();
     } catch (const Error& error) {
         // A damaged set, handled as at start-up: reported once, passed over from
         // then on, and the first set that opens deals the board again. With

@@ -141,6 +141,23 @@ protected:
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
     }
+    // Whether both channels carry the recording from its first sample on, after
+    // at most a second of whatever came first.
+    static bool heardWhole(const std::vector<std::int16_t>& samples, const std::vector<std::int16_t>& recorded)
+    {
+        const std::size_t frames = samples.size() / channels;
+        const auto matchesAt = [&](std::size_t start) {
+            for (std::size_t i = 0; i < recorded.size(); ++i)
+                for (int c = 0; c < channels; ++c)
+                    if (std::abs(samples[(start + i) * channels + c] - recorded[i]) > 2)
+                        return false;
+            return true;
+        };
+        for (std::size_t start = 0; start + recorded.size() <= frames && start < static_cast<std::size_t>(rate); ++start)
+            if (matchesAt(start))
+                return true;
+        return false;
+    }
     static void openAndWait(MixerSound& sound)
     {
         sound.open();
@@ -233,20 +250,25 @@ TEST_F(DiskAudio, ACueOnAClosedDevicePlaysFromItsFirstSample)
         ASSERT_TRUE(eventually([&] { return sound.deviceOpen(); }));
         wait(0.5);
     }
-    // Both channels carry the recording from its first sample on, after whatever silence came first.
-    const auto samples = output();
-    const std::size_t frames = samples.size() / channels;
-    const auto matchesAt = [&](std::size_t start) {
-        for (std::size_t i = 0; i < click.size(); ++i)
-            for (int c = 0; c < channels; ++c)
-                if (std::abs(samples[(start + i) * channels + c] - click[i]) > 2)
-                    return false;
-        return true;
-    };
-    bool found = false;
-    for (std::size_t start = 0; !found && start + click.size() <= frames && start < static_cast<std::size_t>(rate); ++start)
-        found = matchesAt(start);
-    EXPECT_TRUE(found) << "the click, whole, within the first second of the reopened device";
+    EXPECT_TRUE(heardWhole(output(), click)) << "the click, whole, within the first second of the reopened device";
+}
+
+TEST_F(DiskAudio, OpenedForTheFirstSoundNothingIsOpenedUntilACueWhichIsHeardWhole)
+{
+    const auto click = recording("CLICK3");
+    ASSERT_GT(click.size(), 200u);
+    {
+        MixerSound sound(10s);
+        sound.open(MixerSound::Load::AtFirstSound);
+        wait(0.3);
+        EXPECT_FALSE(anySdlAudioThread()) << "no device before the first sound";
+        EXPECT_TRUE(sound.driver().empty()) << "no driver looked for before the first sound";
+        EXPECT_FALSE(sound.deviceOpen());
+        sound.play("CLICK3");
+        ASSERT_TRUE(eventually([&] { return sound.driver() == "disk" && sound.deviceOpen(); }));
+        wait(0.5);
+    }
+    EXPECT_TRUE(heardWhole(output(), click)) << "the first cue, whole, within the first second of the device";
 }
 
 TEST_F(DiskAudio, ACueBeforeTheDeviceIsOpenedIsSkipped)

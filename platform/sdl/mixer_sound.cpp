@@ -87,13 +87,13 @@ MixerSound::~MixerSound()
         thread_.join();
 }
 
-void MixerSound::open()
+void MixerSound::open(Load load)
 {
     std::lock_guard lock(mutex_);
     if (opened_)
         return;
     opened_ = true;
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this, load] { run(load); });
 }
 
 void MixerSound::request(Request next)
@@ -142,8 +142,14 @@ void MixerSound::channelFinished(int)
     }
 }
 
-void MixerSound::run()
+void MixerSound::run(Load load)
 {
+    if (load == Load::AtFirstSound) {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (stopping_)
+            return;
+    }
     mix_ = &mixer();
     if (!mix_->error.empty()) {
         std::cerr << "Tilegrove: no sound, SDL_mixer could not be loaded: " << mix_->error << std::endl;

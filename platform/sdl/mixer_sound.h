@@ -14,7 +14,10 @@
 // Nothing is opened before open(), which the program calls once its first
 // frame is on the screen: finding the driver must not delay the start. A cue
 // asked for before open() is skipped, not kept for later: the start-up plays
-// none, and a late sound would no longer belong to what caused it.
+// none, and a late sound would no longer belong to what caused it. The program
+// opens it to load SDL_mixer and find the driver at the first cue: SDL_mixer's
+// codec libraries and the sound server's client are several megabytes that a
+// game played with Sound Off, or not yet touched, never needs.
 //
 // A card's spoken name waits for the click before it and is cut by the next
 // sound; a cue asked for after speech waits for the name (see Sound). The
@@ -47,8 +50,12 @@ public:
     MixerSound(const MixerSound&) = delete;
     MixerSound& operator=(const MixerSound&) = delete;
 
-    // Finds the audio driver and opens the device on the sound thread; returns at once.
-    void open();
+    // When open() loads SDL_mixer and finds the audio driver: at once, or
+    // when the first sound is asked for (which then waits for both).
+    enum class Load { Now, AtFirstSound };
+    // Starts the sound thread, which finds the audio driver and opens the
+    // device (at once or at the first sound, as `load` says); returns at once.
+    void open(Load load = Load::Now);
     void play(const std::string& resourceName) override;
     void speak(SoundClip clip) override;
     void playAfterSpeech(const std::string& resourceName) override;
@@ -78,7 +85,7 @@ private:
     // Starts a request's sound now, cutting the one playing.
     void startNow(const Request& sound);
 
-    void run();
+    void run(Load load);
     // Opens SDL's audio and the device with the driver named, or SDL's own choice when empty.
     bool openDevice(const std::string& name);
     void closeDevice();

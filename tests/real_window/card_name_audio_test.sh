@@ -43,10 +43,7 @@ click_a_card() {
   export SDL_DISKAUDIOFILE=$work/audio-$1.raw
   rm -f "$SDL_DISKAUDIOFILE"
   start_game "$work/program-$1.log"
-  # The device opens once the first frame shows and closes after two quiet
-  # seconds; the click opens it again and the file starts afresh.
-  for _ in $(seq 100); do [ -s "$SDL_DISKAUDIOFILE" ] && break; sleep 0.1; done
-  sleep 3
+  # The device opens at the run's first cue, the click's, and its file starts then.
   click img4_1
   # Until the device has played a second and a half past the click.
   for _ in $(seq 100); do
