@@ -36,6 +36,8 @@ TForm1::TForm1(ui::Application& app, SettingsStore& store, Sound& sound, SystemK
     savedDisplayMode = app.backend().currentDisplayMode();
     switchDisplayMode(app.backend(), 800, 600);
     newGame();
+    // The names are read once the Options window, which holds their switch, is built and the game shows.
+    app.afterNextFrame([this] { checkCardNames(); });
 }
 
 TForm1::~TForm1() = default;

@@ -105,6 +105,15 @@ public:
     void openVoiceLibrary();
     void sayCardName(ui::Picture& cell);
     bool sayNamesOn();
+    // Whether a card's name is said now.
+    bool namesSaid();
+    // Reads every name of the set in play, once a set, where a parent is: at
+    // the start and as the Options window closes. A pack that fails is an
+    // error, and the names stay silent for the run.
+    void checkCardNames();
+    // What a name that failed at a card left for the parent, shown as the
+    // Options window opens: a child's card never brings a box.
+    void showCardNamesNotice();
 
     // Endings and the logo (feedback/endings.cpp).
     // One of the eight ending windows at random, modally; returns when it has closed.
@@ -258,6 +267,9 @@ private:
     void playCue(const std::string& prefix, int variants, bool afterSpeech = false);
     // A name that could not be said is reported once; the names stay silent for the run.
     bool voiceBroken_ = false;
+    std::string voiceNotice_;
+    // The set whose names were all read last.
+    std::optional<int> namesCheckedSet_;
     void buildHelpOpening();
     struct HelpOpenerAnswer;
     std::shared_ptr<HelpOpenerAnswer> helpOpenerAnswer_;

@@ -1,5 +1,6 @@
 #include "art/card_library.h"
 
+#include "art/recording_length.h"
 #include "images/image_codecs.h"
 #include "platform/error.h"
 #include "platform/utf8_path.h"
@@ -150,10 +151,17 @@ std::vector<std::uint8_t> CardLibrary::readPicture(int id) const
 
 std::vector<std::uint8_t> CardLibrary::readRecording(int set, int id) const
 {
-    return readEntry("Set" + std::to_string(set) + "/" + std::to_string(id) + ".ogg",
-                     "The spoken name of face " + std::to_string(id - 100) + " of card set " + std::to_string(set) + " in " +
-                         sourceName_,
-                     largestRecording);
+    const std::string what = "The spoken name of face " + std::to_string(id - 100) + " of card set " + std::to_string(set) +
+                             " in " + sourceName_;
+    std::vector<std::uint8_t> bytes =
+        readEntry("Set" + std::to_string(set) + "/" + std::to_string(id) + ".ogg", what, largestRecording);
+    // Measured before anything decodes it: a few kilobytes can hold an hour of silence.
+    try {
+        checkNameRecording(bytes);
+    } catch (const Error& error) {
+        throw Error(what + " in the card pack " + file_.string() + " is damaged (" + error.what() + ")");
+    }
+    return bytes;
 }
 
 std::vector<std::uint8_t> CardLibrary::readEntry(const std::string& entry, const std::string& what, std::uint64_t largest) const

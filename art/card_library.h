@@ -49,7 +49,9 @@ public:
     // entry and one decoded picture at a time.
     void checkPictures(int firstId, int lastId) const;
     // The voice pack's recording of face `id` of card set `set` (entry
-    // "Set<set>/<id>.ogg"), with the same checks as a picture's bytes.
+    // "Set<set>/<id>.ogg"), with the same checks as a picture's bytes; one
+    // that is no Ogg Vorbis stream, or lasts longer than a name may, is
+    // refused as damaged before anything decodes it (art/recording_length.h).
     std::vector<std::uint8_t> readRecording(int set, int id) const;
 
 private:

@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 
 #include "platform/error.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 #include "ui/application.h"
 
 #include <array>

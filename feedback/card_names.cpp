@@ -7,6 +7,8 @@
 #include "settings/options_window.h"
 #include "ui/application.h"
 
+#include <utility>
+
 namespace tg {
 
 bool TForm1::sayNamesOn()
@@ -19,12 +21,50 @@ void TForm1::openVoiceLibrary()
     voiceLibrary = CardLibrary::open(libraryPath(installPath, "Voice.zip"), "Bin/Voice.zip");
 }
 
-void TForm1::sayCardName(ui::Picture& cell)
+namespace {
+
+const std::string silentForTheRun =
+    ". The card names stay silent until the game starts again; installing Tilegrove again mends the voice pack, "
+    "and \"Say the card names\" in Options switches them off.";
+
+} // namespace
+
+bool TForm1::namesSaid()
 {
     // The family's photos have no words.
-    if (voiceBroken_ || myPicturesChosen || !soundOn() || !sayNamesOn())
+    return !voiceBroken_ && !myPicturesChosen && soundOn() && sayNamesOn();
+}
+
+void TForm1::checkCardNames()
+{
+    if (!namesSaid())
         return;
-    // Opened at the first name, so a game that never speaks never reads the pack.
+    const int set = openedCardSet();
+    if (namesCheckedSet_ == set)
+        return;
+    if (!voiceLibrary.isOpen())
+        openVoiceLibrary();
+    try {
+        for (int face = 1; face <= faceCount; ++face)
+            voiceLibrary.readRecording(set, face + 100);
+    } catch (const Error& error) {
+        voiceBroken_ = true;
+        throw Error(error.what() + silentForTheRun);
+    }
+    namesCheckedSet_ = set;
+}
+
+void TForm1::showCardNamesNotice()
+{
+    if (!voiceNotice_.empty())
+        app().messageBox(std::exchange(voiceNotice_, {}));
+}
+
+void TForm1::sayCardName(ui::Picture& cell)
+{
+    if (!namesSaid())
+        return;
+    // Opened at the first name or check, so a game that never speaks never reads the pack.
     if (!voiceLibrary.isOpen())
         openVoiceLibrary();
     const int set = openedCardSet();
@@ -33,10 +73,10 @@ void TForm1::sayCardName(ui::Picture& cell)
     try {
         recording = voiceLibrary.readRecording(set, id);
     } catch (const Error& error) {
-        // Once a run: a message at every card would stop the game.
+        // Never a box at a child's card: the parent reads it on opening Options.
         voiceBroken_ = true;
-        throw Error(std::string(error.what()) +
-                    ". The card names stay silent until the game starts again; the parent can switch them off in Options.");
+        voiceNotice_ = error.what() + silentForTheRun;
+        return;
     }
     sound_.speak({"Set" + std::to_string(set) + "/" + std::to_string(id), std::move(recording)});
 }

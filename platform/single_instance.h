@@ -75,4 +75,30 @@ private:
     bool first_ = false;
 };
 
+// The lock again, shared, for a program that changes the store while the game
+// is closed (tgstore): the game writes every setting as it ends, so a change
+// made while it runs would be undone. Any number of such programs hold it at
+// once, and a game started meanwhile ends as a second copy does; while the
+// game runs it is not taken.
+class StoreEditLock {
+public:
+    // Takes a share of the lock of `store` unless the game holds it. An error
+    // naming the file or folder when the lock cannot be made.
+    explicit StoreEditLock(const std::filesystem::path& store);
+    ~StoreEditLock();
+    StoreEditLock(const StoreEditLock&) = delete;
+    StoreEditLock& operator=(const StoreEditLock&) = delete;
+
+    // False when the game runs on the store.
+    bool held() const { return held_ != nullptr; }
+    const std::filesystem::path& lockFile() const { return lockFile_; }
+
+private:
+    // The shared lock as the system hands it out, defined by each system's own file.
+    struct Held;
+
+    std::filesystem::path lockFile_;
+    std::unique_ptr<Held> held_;
+};
+
 } // namespace tg

@@ -14,6 +14,10 @@
 
 namespace tg {
 
+// What a card's name may last: the longest of ours is 1.5 s. A longer one is
+// refused before it is decoded, and never played.
+inline constexpr double kLongestNameSeconds = 3.0;
+
 // A recording that is not one of the program's resources: a card's name.
 struct SoundClip {
     // Says which recording it is: "Set1/105".

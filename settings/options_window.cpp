@@ -209,11 +209,17 @@ void TForm1::imgOptionsMouseDown(ui::Control&, ui::MouseButton, ui::Point)
     setLockInstruction("You have selected OPTIONS.  Click the numbers in order from low to high to finish:");
     if (!passParentalLock())
         return;
+    showCardNamesNotice();
+    if (app().terminated())
+        return;
     resetGame();
     optionsWindow().showModal();
     // A session that ended while the window showed has closed the main window: nothing is dealt then.
-    if (!app().terminated())
-        newGame();
+    if (app().terminated())
+        return;
+    newGame();
+    // Another set, or the names switched on: read while the parent is still here.
+    checkCardNames();
 }
 
 } // namespace tg

@@ -16,7 +16,8 @@ namespace tg {
 // renames it to "<file>.damaged-<local date and time>" beside it, so a fresh
 // store is made as at a first start, and returns what the parent is told.
 // Nothing when the store is readable or missing; another failure (the store
-// in use, no permission) is an error as before.
+// in use, no permission) is an error as before. A store that is no regular
+// file (a folder, a device, a pipe) is an error saying what to rename.
 std::optional<std::string> setAsideDamagedStore(SettingsStore& store, std::int64_t calendarSeconds);
 
 // The file beside the store that keeps the reason a session's end could not save.

@@ -5,6 +5,7 @@
 #include "art/card_library.h"
 #include "platform/resources.h"
 #include "platform/sdl/mixer_sound.h"
+#include "tests/crafted_recordings.h"
 #include "tests/portable.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +383,21 @@ TEST_F(DiskAudio, ANameFollowsItsClickAndTheJudgementsCueWaitsForIt)
     EXPECT_GT(nameStart, 0.0) << "no sound began after the click ended";
     RecordProperty("click_to_name_ms", static_cast<int>((nameStart - click) * 1000));
     RecordProperty("click_length_ms", static_cast<int>(click1 * 1000));
+}
+
+TEST_F(DiskAudio, ANameLongerThanANameMayLastIsNeitherPlayedNorKeptAndHoldsNoCue)
+{
+    // Pages stating 1 s over forty times a name's sound: what a check of the pages lets through.
+    SoundClip name = longName();
+    name.data = test::repeatedRecording(name.data, 40, 16000);
+    MixerSound sound(10s);
+    openAndWait(sound);
+    sound.speak(name);
+    sound.playAfterSpeech("SMATCH1");
+    // A cue is decoded as it starts: at once, not after the name.
+    ASSERT_TRUE(eventually([&] { return sound.decodedBytes() > 0; }));
+    EXPECT_LT(static_cast<double>(sound.decodedBytes()), kLongestNameSeconds * rate * channels * 2)
+        << "the name is held decoded";
 }
 
 TEST_F(DiskAudio, TheNextClickCutsANameOff)

@@ -230,20 +230,70 @@ TEST(CardNames, TheSwitchIsStoredAsSayNamesAndAMissingValueIsOn)
     }
 }
 
-TEST(CardNames, AMissingVoicePackIsReportedOnceAndTheGamePlaysOn)
+TEST(CardNames, AMissingVoicePackIsToldAtTheStartNeverAtACardAndTheGamePlaysOn)
 {
     Harness h({.leaveOutPacks = {"Voice.zip"}});
-    h.click("img4_1");
+    // As the game shows, where the parent who started it is.
     ASSERT_TRUE(h.messageBoxShowing());
+    ASSERT_EQ(h.messageBoxes().size(), 1u);
     const std::string message = h.messageBoxes().back().text;
     EXPECT_NE(message.find("Voice.zip"), std::string::npos) << message;
-    EXPECT_NE(message.find("switch them off in Options"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"Say the card names\" in Options switches them off"), std::string::npos) << message;
     h.dismissMessageBox();
+    h.click("img4_1");
+    EXPECT_FALSE(h.messageBoxShowing()) << "never at a child's card";
     EXPECT_TRUE(faceUp(h, "img4_1"));
     h.click("img4_2");
-    EXPECT_FALSE(h.messageBoxShowing()) << "once a run";
+    EXPECT_FALSE(h.messageBoxShowing());
     EXPECT_TRUE(faceUp(h, "img4_2"));
     EXPECT_EQ(h.soundsPlayed().size(), 2u) << "the clicks still sound";
+    EXPECT_TRUE(h.namesSpoken().empty());
+    // Once a session: neither the Options window nor its closing tells it again.
+    h.pressThroughTheLock("imgOptions");
+    EXPECT_FALSE(h.messageBoxShowing());
+    h.click("TForm2.imgBack");
+    EXPECT_FALSE(h.window("TForm2").visible());
+    EXPECT_EQ(h.messageBoxes().size(), 1u);
+}
+
+TEST(CardNames, ANameThatFailsAtACardIsToldAsTheOptionsWindowOpens)
+{
+    // Off at the start: nothing is read then.
+    HarnessOptions options = withValues({{"SayNames", 0}});
+    options.leaveOutPacks = {"Voice.zip"};
+    Harness h(options);
+    EXPECT_FALSE(h.messageBoxShowing());
+    h.get<ui::RadioButton>("TForm2.rbSayNamesOn").setChecked(true, ui::Notify::Yes);
+    h.click("img4_1");
+    EXPECT_FALSE(h.messageBoxShowing()) << "never at a child's card";
+    EXPECT_TRUE(faceUp(h, "img4_1"));
+    EXPECT_TRUE(h.namesSpoken().empty());
+    h.pressThroughTheLock("imgOptions");
+    ASSERT_TRUE(h.messageBoxShowing());
+    ASSERT_EQ(h.messageBoxes().size(), 1u);
+    EXPECT_NE(h.messageBoxes().back().text.find("Voice.zip"), std::string::npos) << h.messageBoxes().back().text;
+    h.dismissMessageBox();
+    EXPECT_TRUE(h.window("TForm2").visible()) << "the Options window opens after it";
+    h.click("TForm2.imgBack");
+    EXPECT_EQ(h.messageBoxes().size(), 1u) << "told once";
+}
+
+TEST(CardNames, NamesSwitchedOnInOptionsAreReadAsItCloses)
+{
+    HarnessOptions options = withValues({{"SayNames", 0}});
+    options.leaveOutPacks = {"Voice.zip"};
+    Harness h(options);
+    EXPECT_FALSE(h.messageBoxShowing());
+    h.pressThroughTheLock("imgOptions");
+    h.click("TForm2.rbSayNamesOn");
+    h.click("TForm2.imgBack");
+    // The parent is still there.
+    ASSERT_TRUE(h.messageBoxShowing());
+    EXPECT_NE(h.messageBoxes().back().text.find("Voice.zip"), std::string::npos) << h.messageBoxes().back().text;
+    h.dismissMessageBox();
+    h.click("img4_1");
+    EXPECT_FALSE(h.messageBoxShowing());
+    EXPECT_TRUE(h.namesSpoken().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace tg::test {
@@ -36,14 +37,17 @@ TEST(Installation, TheFolderLiesWhereTheBuildPlacedItRelativeToTheProgram)
 
 TEST(Installation, EveryPackOfTheBuildIsAnInstalledFile)
 {
-    int packs = 0;
-    for (const fs::path& file : installedFiles()) {
-        if (file.parent_path() != "Bin")
-            continue;
-        ++packs;
-        EXPECT_TRUE(fs::is_regular_file(fs::path(TG_GENERATED_DIR) / file)) << file;
-    }
-    EXPECT_EQ(packs, 19); // the backings and 18 card sets
+    // What the build made: the installation copies its Bin folder whole.
+    std::set<fs::path> built;
+    for (const auto& entry : fs::directory_iterator(fs::path(TG_GENERATED_DIR) / "Bin"))
+        built.insert(fs::path("Bin") / entry.path().filename());
+    // The voice pack alone may be missing: the names stay silent, and the start says so.
+    ASSERT_EQ(built.erase(fs::path("Bin") / "Voice.zip"), 1u);
+    std::set<fs::path> checked;
+    for (const fs::path& file : installedFiles())
+        if (file.parent_path() == "Bin")
+            checked.insert(file);
+    EXPECT_EQ(checked, built);
     EXPECT_NE(std::find(installedFiles().begin(), installedFiles().end(), fs::path("Help") / "tghelp.html"),
               installedFiles().end());
 }

@@ -1,4 +1,5 @@
 #include "platform/error.h"
+#include "platform/single_instance.h"
 #include "settings/build_info.h"
 #include "store/settings_store.h"
 #include "tests/portable.h"
@@ -28,6 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using tg::RegistryKey;
 using tg::SettingsStore;
+using tg::SingleInstance;
+using tg::StoreEditLock;
 using tg::ValueType;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -824,6 +827,65 @@ TEST_F(TgstoreTest, IfMissingNeverOverwrites)
     EXPECT_EQ(run({"set", "--if-missing", kKey, "Sound", "dword", "0"}).status, 0);
     EXPECT_EQ(run({"get", kKey, "Ani"}).out, "1\n");
     EXPECT_EQ(run({"get", kKey, "Sound"}).out, "0\n");
+}
+
+TEST_F(TgstoreTest, WhileTheGameRunsOnTheStoreChangesAreRefusedAndReadsStillWork)
+{
+    ASSERT_EQ(run({"set", kKey, "Lock", "dword", "1"}).status, 0);
+    ASSERT_EQ(run({"set", kKey, "Sound", "dword", "1"}).status, 0);
+    const std::string before = readFile(file);
+    {
+        // The game's own lock, taken through another spelling of the store's path.
+        SingleInstance game(dir.path() / "." / "settings.db");
+        ASSERT_TRUE(game.first());
+        const std::vector<std::string> changes[] = {
+            {"set", kKey, "Lock", "dword", "0"},
+            {"set", "--if-missing", kKey, "Color", "dword", "3"},
+            {"delete-value", kKey, "Sound"},
+            {"delete-key", kKey},
+        };
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change[0] + " " + change[change.size() > 3 ? 3 : 1]);
+            const Outcome refused = run(change);
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_NE(refused.err.find("Tilegrove is running on the settings store " + file.string()), std::string::npos)
+                << refused.err;
+            EXPECT_NE(refused.err.find("Nothing was changed: close the game, then run this command again"), std::string::npos)
+                << refused.err;
+            EXPECT_EQ(refused.out, "");
+            EXPECT_EQ(readFile(file), before);
+        }
+        const Outcome read = run({"get", kKey, "Lock"});
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, "1\n");
+        const Outcome listed = run({"list", kKey});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("Lock (dword) = 1"), std::string::npos) << listed.out;
+    }
+    // The game has ended: the change is made, and stays.
+    const Outcome changed = run({"set", kKey, "Lock", "dword", "0"});
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(run({"get", kKey, "Lock"}).out, "0\n");
+}
+
+TEST(StoreEditLock, EditorsShareItAndTheGameNeverRunsBesideOne)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    {
+        StoreEditLock first(file);
+        StoreEditLock second(file);
+        EXPECT_TRUE(first.held());
+        EXPECT_TRUE(second.held()) << "two tgstore commands at once";
+        EXPECT_EQ(first.lockFile(), SingleInstance(file).lockFile());
+        EXPECT_FALSE(SingleInstance(file).first()) << "a game started meanwhile ends as a second copy";
+    }
+    {
+        SingleInstance game(file);
+        ASSERT_TRUE(game.first());
+        EXPECT_FALSE(StoreEditLock(file).held());
+    }
+    EXPECT_TRUE(StoreEditLock(file).held()) << "the game has ended";
 }
 
 TEST_F(TgstoreTest, ListShowsKeysBelowWithTheirValues)

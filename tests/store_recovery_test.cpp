@@ -9,8 +9,10 @@
 #include "tests/store_faults.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 namespace tg::test {
 namespace {
@@ -113,6 +116,84 @@ TEST(StoreRecovery, ASessionsEndThatSavesLeavesNoNote)
     EXPECT_FALSE(fs::exists(unsavedSessionNote(h.store())));
 }
 
+TEST(StoreRecovery, TheNoteOfASessionThatCouldNotSaveIsReadOnlyAsAFileAndOnlyItsFirstKilobytes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& note)> make;
+        std::vector<std::string> says;
+        const char* saysNot;
+        bool removed;
+    };
+    const std::string reason = "disk I/O error (settings store /home/anna/.config/tilegrove/settings.db)";
+    const Case cases[] = {
+        {"a note of 10 MB",
+         [&](const fs::path& note) { std::ofstream(note, std::ios::binary) << reason << std::string(10 << 20, 'x'); },
+         {"The reason: " + reason + "xxxx", "x\u2026"}, nullptr, true},
+        {"an empty note (the disk was full)", [](const fs::path& note) { std::ofstream{note}; },
+         {"The reason was not recorded (the disk may have been full)."}, "The reason:", true},
+        {"a folder", [](const fs::path& note) { fs::create_directory(note); }, {"folder", "Remove or rename the folder"},
+         "The reason:", false},
+#ifndef _WIN32
+        {"a pipe", [](const fs::path& note) { ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0); }, {"not a regular file"},
+         "The reason:", true},
+        {"a link to /dev/zero", [](const fs::path& note) { fs::create_symlink("/dev/zero", note); }, {"not a regular file"},
+         "The reason:", true},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path note;
+        Harness h({.prepare = [&](SettingsStore& store, const fs::path&) {
+            note = unsavedSessionNote(store);
+            c.make(note);
+        }});
+        ASSERT_TRUE(h.running()) << "the game starts";
+        ASSERT_TRUE(h.messageBoxShowing());
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        const std::string told = h.messageBoxes()[0].text;
+        EXPECT_TRUE(contains(told, "last session could not be saved")) << told;
+        for (const std::string& part : c.says)
+            EXPECT_TRUE(contains(told, part)) << told;
+        if (c.saysNot) {
+            EXPECT_FALSE(contains(told, c.saysNot)) << told;
+        }
+        // A few kilobytes: a box a parent can read.
+        EXPECT_LT(told.size(), 8192u);
+        // What was not read is named.
+        if (!c.removed || std::string(c.says[0]).find("not a regular file") != std::string::npos) {
+            EXPECT_TRUE(contains(told, note.string())) << "which file: " << told;
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(note)), !c.removed);
+        h.dismissMessageBox();
+        EXPECT_TRUE(h.running());
+    }
+}
+
+#ifndef _WIN32
+TEST(StoreRecovery, ANoteIsWrittenOnlyAsAFileOfItsOwn)
+{
+    const fs::path folder = makeTemporaryFolder("tg-note-");
+    SettingsStore store(folder / "settings.db");
+    const fs::path note = unsavedSessionNote(store);
+    // A pipe nobody reads would hold the session's end for good.
+    ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0);
+    noteUnsavedSession(store, "the disk is full");
+    EXPECT_TRUE(fs::is_fifo(note));
+    fs::remove(note);
+    // A link would have the reason written over whatever it points to.
+    const fs::path elsewhere = folder / "letter.txt";
+    std::ofstream(elsewhere) << "Dear Anna";
+    fs::create_symlink(elsewhere, note);
+    noteUnsavedSession(store, "the disk is full");
+    EXPECT_EQ(fileBytes(elsewhere), "Dear Anna");
+    fs::remove(note);
+    noteUnsavedSession(store, "the disk is full");
+    EXPECT_EQ(fileBytes(note), "the disk is full");
+    fs::remove_all(folder);
+}
+#endif
+
 // A store with a Hall of Fame in it: several pages, so that half of it is a real file cut short.
 void fillHallOfFame(SettingsStore& store)
 {
@@ -181,6 +262,137 @@ TEST(StoreRecovery, AStoreThatIsNotAReadableDatabaseIsKeptAsideAndAFreshOneMade)
         EXPECT_EQ(key.readString("InstallPath"), h.installFolder().string());
         key.close();
     }
+}
+
+TEST(StoreRecovery, AStoreThatIsNoFileEndsTheStartSayingWhatToRename)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& store)> make;
+        const char* is;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& store) { fs::create_directory(store); }, "it is a folder"},
+#ifndef _WIN32
+        {"a pipe", [](const fs::path& store) { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"a link to a device", [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }, "it is not a regular file"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path file;
+        Harness h({.prepare = [&](SettingsStore& store, const fs::path&) {
+            file = store.file();
+            fs::remove(file);
+            c.make(file);
+        }});
+        ASSERT_TRUE(h.messageBoxShowing());
+        ASSERT_EQ(h.messageBoxes().size(), 1u);
+        const std::string told = h.messageBoxes()[0].text;
+        EXPECT_TRUE(contains(told, "The settings store " + file.string() + " cannot be used: " + c.is)) << told;
+        EXPECT_TRUE(contains(told, "rename or remove " + file.string())) << "what to do: " << told;
+        EXPECT_TRUE(contains(told, "the next start then makes a fresh store")) << told;
+        h.dismissMessageBox();
+        EXPECT_FALSE(h.running());
+        EXPECT_EQ(h.exitCode(), exitStartFailed);
+        // Left as it was: it is not the game's to move.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+    }
+}
+
+fs::path journalOf(const fs::path& store)
+{
+    return fs::path(store) += "-journal";
+}
+
+// The store and its journal as a save cut off halfway leaves them: copied while
+// a save too large for its page cache has written some of its pages into the
+// file, the old ones being in the journal.
+void copyCutOffSave(const fs::path& store, const fs::path& copy)
+{
+    sqlite3* db = nullptr;
+    const bool saving = sqlite3_open_v2(store.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(db,
+                                     "PRAGMA cache_size = 1; BEGIN IMMEDIATE; "
+                                     "UPDATE key_values SET data = lower(data) || 'x' WHERE type = 1",
+                                     nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string why = sqlite3_errmsg(db);
+    if (saving) {
+        fs::copy_file(store, copy, fs::copy_options::overwrite_existing);
+        fs::copy_file(journalOf(store), journalOf(copy), fs::copy_options::overwrite_existing);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    if (!saving)
+        throw std::runtime_error("Cannot start a save of " + store.string() + ": " + why);
+}
+
+// A store of the Hall of Fame and Sound Off, with the journal of a save cut off halfway.
+void writeCutOffSave(SettingsStore& store)
+{
+    RegistryKey key(store, settingsKey);
+    key.writeInteger("Sound", 0);
+    key.close();
+    fillHallOfFame(store);
+    const fs::path whole = fs::path(store.file()) += ".whole";
+    fs::copy_file(store.file(), whole);
+    copyCutOffSave(whole, store.file());
+    fs::remove(whole);
+}
+
+TEST(StoreRecovery, ADamagedStoreGoesAsideWithItsJournalAsFoundAndTheFreshStoreIsLeftAlone)
+{
+    std::string damaged;
+    std::string journal;
+    Harness h({.prepare = [&](SettingsStore& store, const fs::path&) {
+        writeCutOffSave(store);
+        // Rolling the journal back would not mend this: its header is not SQLite's.
+        std::fstream out(store.file(), std::ios::binary | std::ios::in | std::ios::out);
+        out << "Not a store here";
+        out.close();
+        damaged = fileBytes(store.file());
+        journal = fileBytes(journalOf(store.file()));
+    }});
+    ASSERT_GT(journal.size(), 512u) << "a journal with pages in it";
+    ASSERT_TRUE(h.running());
+    ASSERT_TRUE(h.messageBoxShowing());
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(h.settingsFile().parent_path()))
+        if (entry.path().filename().string().starts_with("settings.db.damaged-") && !entry.path().string().ends_with("-journal"))
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fileBytes(kept[0]), damaged) << "the file as it was found, its journal not rolled into it";
+    ASSERT_TRUE(fs::exists(journalOf(kept[0])));
+    EXPECT_EQ(fileBytes(journalOf(kept[0])), journal);
+    EXPECT_FALSE(fs::exists(fs::path(h.settingsFile()) += ".checking"));
+    EXPECT_FALSE(fs::exists(journalOf(fs::path(h.settingsFile()) += ".checking")));
+    h.dismissMessageBox();
+    // The fresh store is a first start's, and stays one however it is opened next.
+    EXPECT_TRUE(*h.state("TForm2.rbSoundOn").checked);
+    h.quit();
+    if (fs::exists(journalOf(h.settingsFile()))) {
+        EXPECT_NE(fileBytes(journalOf(h.settingsFile())), journal) << "the old journal beside the fresh store";
+    }
+    SettingsStore fresh(h.settingsFile());
+    EXPECT_NO_THROW(fresh.checkReadable());
+    RegistryKey key(fresh, settingsKey, false);
+    EXPECT_EQ(key.readInteger("Sound"), 1);
+    EXPECT_EQ(key.readString("InstallPath"), h.installFolder().string());
+    key.close();
+}
+
+TEST(StoreRecovery, ASoundStoreWithTheJournalOfACutOffSaveIsRolledBackAndKept)
+{
+    Harness h({.prepare = [&](SettingsStore& store, const fs::path&) { writeCutOffSave(store); }});
+    ASSERT_TRUE(h.running());
+    EXPECT_FALSE(h.messageBoxShowing()) << (h.messageBoxes().empty() ? "" : h.messageBoxes()[0].text);
+    EXPECT_FALSE(*h.state("TForm2.rbSoundOn").checked) << "the values saved before the cut-off save";
+    for (const auto& entry : fs::directory_iterator(h.settingsFile().parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("settings.db.")) << entry.path() << " is left";
+    RegistryKey key(h.store(), std::string(settingsKey) + "\\HS", false);
+    EXPECT_EQ(key.readString("Entry1"), std::string(100, 'B')) << "the Hall of Fame as before the cut-off save";
+    key.close();
 }
 
 // The settings tool as installed, and how its command line quotes a word with blanks.

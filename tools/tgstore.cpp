@@ -3,6 +3,7 @@
 // can look at or reset what the game saved.
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/single_instance.h"
 #include "platform/utf8_path.h"
 #include "settings/build_info.h"
 #include "store/settings_store.h"
@@ -45,6 +46,8 @@ const std::string kUsage =
     "when XDG_CONFIG_HOME is not set.\n"
     "  --help      show this text\n"
     "  --version   show the version of Tilegrove this tgstore belongs to\n"
+    "set, delete-value and delete-key refuse to change the store while Tilegrove\n"
+    "runs on it, as the game saves its settings over it as it ends.\n"
     "Exit status: 0 done, 1 failed (the message says what), 2 wrong usage.\n";
 
 struct UsageError {
@@ -240,7 +243,17 @@ int run(const std::vector<std::string>& args)
         operands.push_back(next());
     done();
 
-    tg::SettingsStore store(file ? *file : tg::SettingsStore::defaultPath());
+    const std::filesystem::path storeFile = file ? *file : tg::SettingsStore::defaultPath();
+    // The game writes every setting as it ends: a change made while it runs would be undone.
+    std::optional<tg::StoreEditLock> editing;
+    if (command != "list" && command != "get") {
+        editing.emplace(storeFile);
+        if (!editing->held())
+            throw tg::Error("Tilegrove is running on the settings store " + storeFile.string() +
+                            ", and it saves its settings over any change as it ends. Nothing was changed: close the "
+                            "game, then run this command again");
+    }
+    tg::SettingsStore store(storeFile);
     if (command == "list")
         list(store, operands.empty() ? std::string() : operands[0]);
     else if (command == "get")

@@ -58,6 +58,49 @@ std::string lockName(const fs::path& canonicalStore)
     return std::string("tilegrove-") + hex;
 }
 
+struct LockPaths {
+    fs::path store; // resolved
+    fs::path folder;
+    std::string name;
+};
+
+LockPaths lockPaths(const fs::path& store)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(store, ec);
+    if (ec)
+        throw Error("Cannot find the full path of the settings store " + store.string() + ": " + ec.message());
+    const fs::path folder = lockFolder(absolute);
+    // Resolved, so that every spelling of one store's path finds the same lock.
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        throw Error("Cannot resolve the path of the settings store " + absolute.string() + ": " + ec.message());
+    return {canonical, folder, lockName(canonical)};
+}
+
+int openLock(const fs::path& lockFile, const fs::path& store)
+{
+    // Close-on-exec: a program the game starts must not keep the lock after the game ends.
+    const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0)
+        throw Error("Cannot open the lock file " + lockFile.string() + " of the settings store " + store.string() + ": " +
+                    systemError());
+    return lock;
+}
+
+// False when another holds the lock in a way that excludes `how` (LOCK_EX or LOCK_SH).
+bool takeLock(int lock, int how, const fs::path& lockFile, const fs::path& store)
+{
+    int locked = 0;
+    while ((locked = ::flock(lock, how | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        return false;
+    throw Error("Cannot lock " + lockFile.string() + " for the settings store " + store.string() + ": " + systemError());
+}
+
 // Closes the descriptors it was given.
 void closeAll(std::initializer_list<int> descriptors)
 {
@@ -100,35 +143,15 @@ struct SingleInstance::Listener::Waiting {
 
 SingleInstance::SingleInstance(const fs::path& store)
 {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(store, ec);
-    if (ec)
-        throw Error("Cannot find the full path of the settings store " + store.string() + ": " + ec.message());
-    const fs::path folder = lockFolder(absolute);
-    // Resolved, so that every spelling of one store's path finds the same lock.
-    const fs::path canonical = fs::weakly_canonical(absolute, ec);
-    if (ec)
-        throw Error("Cannot resolve the path of the settings store " + absolute.string() + ": " + ec.message());
-    const std::string name = lockName(canonical);
-    lockFile_ = folder / (name + ".lock");
-    requestPipe_ = folder / (name + ".raise");
+    const LockPaths paths = lockPaths(store);
+    lockFile_ = paths.folder / (paths.name + ".lock");
+    requestPipe_ = paths.folder / (paths.name + ".raise");
 
     auto held = std::make_unique<Held>(requestPipe_);
     {
-        // Close-on-exec: an opener the game starts must not keep the lock after the game ends.
-        held->lock = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (held->lock < 0)
-            throw Error("Cannot open the lock file " + lockFile_.string() + " of the settings store " + canonical.string() +
-                        ": " + systemError());
-        int locked = 0;
-        while ((locked = ::flock(held->lock, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            if (errno == EWOULDBLOCK)
-                return; // the running copy holds it; ours is closed as `held` goes
-            throw Error("Cannot lock " + lockFile_.string() + " for the settings store " + canonical.string() + ": " +
-                        systemError());
-        }
+        held->lock = openLock(lockFile_, paths.store);
+        if (!takeLock(held->lock, LOCK_EX, lockFile_, paths.store))
+            return; // the running copy holds it; ours is closed as `held` goes
         first_ = true;
 
         // Only the holder of the lock touches the pipe, so replacing whatever lies there is safe.
@@ -241,5 +264,25 @@ void SingleInstance::Listener::run()
         }
     }
 }
+
+struct StoreEditLock::Held {
+    explicit Held(int descriptor) : lock(descriptor) {}
+    ~Held() { ::close(lock); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    const int lock;
+};
+
+StoreEditLock::StoreEditLock(const fs::path& store)
+{
+    const LockPaths paths = lockPaths(store);
+    lockFile_ = paths.folder / (paths.name + ".lock");
+    auto held = std::make_unique<Held>(openLock(lockFile_, paths.store));
+    if (takeLock(held->lock, LOCK_SH, lockFile_, paths.store))
+        held_ = std::move(held);
+}
+
+StoreEditLock::~StoreEditLock() = default;
 
 } // namespace tg

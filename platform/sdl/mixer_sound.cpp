@@ -15,6 +15,10 @@ namespace tg {
 namespace {
 
 constexpr int cueChannel = 0;
+// The device's format: what a second of sound costs decoded.
+constexpr int deviceRate = 22050;
+constexpr int deviceChannels = 2;
+constexpr std::uint32_t bytesPerSecond = deviceRate * deviceChannels * 2;
 const std::string defaultSound = "DEFAULT";
 const std::string silentDriver = "dummy";
 
@@ -216,7 +220,7 @@ bool MixerSound::openDevice(const std::string& name)
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!initialised)
         return false;
-    if (mix_->openAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix_->openAudio(deviceRate, AUDIO_S16SYS, deviceChannels, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -306,6 +310,15 @@ void MixerSound::startNow(const Request& sound)
     Mix_Chunk* chosen = nullptr;
     if (speech) {
         chosen = mix_->loadWav(SDL_RWFromConstMem(sound.data.data(), static_cast<int>(sound.data.size())), 1);
+        // The game measures a name before it gets here; one whose pages understate
+        // it must still not hold the cue that waits for it.
+        if (chosen && chosen->alen > kLongestNameSeconds * bytesPerSecond) {
+            std::cerr << "Tilegrove: the spoken name " << sound.name << " lasts "
+                      << static_cast<double>(chosen->alen) / bytesPerSecond << " s, longer than a name may; it is not played"
+                      << std::endl;
+            mix_->freeChunk(chosen);
+            chosen = nullptr;
+        }
     } else {
         chosen = chunk(sound.name);
         if (!chosen)

@@ -32,6 +32,44 @@ std::string lockName(const fs::path& canonicalStore)
     return std::string("tilegrove-") + hex;
 }
 
+struct LockPaths {
+    fs::path store; // resolved
+    fs::path folder;
+    std::string name;
+};
+
+LockPaths lockPaths(const fs::path& store)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(store, ec);
+    if (ec)
+        throw Error("Cannot find the full path of the settings store " + store.string() + ": " + ec.message());
+    const fs::path folder = absolute.parent_path();
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw Error("Cannot create the folder " + folder.string() + " for the lock of the settings store: " + ec.message());
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        throw Error("Cannot resolve the path of the settings store " + absolute.string() + ": " + ec.message());
+    return {canonical, folder, lockName(canonical)};
+}
+
+// The lock file, deleted once its last holder closes it; null when another
+// process holds it in a way `access` and `sharing` do not allow.
+HANDLE openLock(const fs::path& lockFile, const fs::path& store, DWORD access, DWORD sharing)
+{
+    const HANDLE lock = CreateFileW(lockFile.c_str(), access | DELETE, sharing, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock != INVALID_HANDLE_VALUE)
+        return lock;
+    const DWORD error = GetLastError();
+    // Another process has the file open (or its holder has just closed it, and it is being deleted).
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
+        return nullptr;
+    throw Error("Cannot open the lock file " + lockFile.string() + " of the settings store " + store.string() + ": " +
+                systemMessage(error));
+}
+
 struct OwnedHandle {
     HANDLE handle = nullptr;
     explicit OwnedHandle(HANDLE h = nullptr) : handle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
@@ -61,34 +99,16 @@ struct SingleInstance::Listener::Waiting {
 
 SingleInstance::SingleInstance(const fs::path& store)
 {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(store, ec);
-    if (ec)
-        throw Error("Cannot find the full path of the settings store " + store.string() + ": " + ec.message());
-    const fs::path folder = absolute.parent_path();
-    fs::create_directories(folder, ec);
-    if (ec)
-        throw Error("Cannot create the folder " + folder.string() + " for the lock of the settings store: " + ec.message());
-    const fs::path canonical = fs::weakly_canonical(absolute, ec);
-    if (ec)
-        throw Error("Cannot resolve the path of the settings store " + absolute.string() + ": " + ec.message());
-    const std::string name = lockName(canonical);
-    lockFile_ = folder / (name + ".lock");
+    const LockPaths paths = lockPaths(store);
+    lockFile_ = paths.folder / (paths.name + ".lock");
     // The session's own namespace: another user's copy on the same computer has its own store anyway.
-    requestPipe_ = fs::path("Local\\" + name + ".raise");
+    requestPipe_ = fs::path("Local\\" + paths.name + ".raise");
 
     auto held = std::make_unique<Held>();
-    held->lock.handle = CreateFileW(lockFile_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (held->lock.handle == INVALID_HANDLE_VALUE) {
-        held->lock.handle = nullptr;
-        const DWORD error = GetLastError();
-        // Another process has the file open: the running copy.
-        if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
-            return;
-        throw Error("Cannot open the lock file " + lockFile_.string() + " of the settings store " + canonical.string() + ": " +
-                    systemMessage(error));
-    }
+    // Shared with nobody: neither another copy nor tgstore opens it meanwhile.
+    held->lock.handle = openLock(lockFile_, paths.store, GENERIC_READ | GENERIC_WRITE, 0);
+    if (!held->lock.handle)
+        return;
     first_ = true;
     held->requests.handle = CreateEventW(nullptr, FALSE, FALSE, requestPipe_.c_str());
     if (!held->requests.handle)
@@ -161,5 +181,22 @@ void SingleInstance::Listener::run()
         }
     }
 }
+
+// The lock file, opened by any number of editors at once and never while the game has it.
+struct StoreEditLock::Held {
+    OwnedHandle lock;
+};
+
+StoreEditLock::StoreEditLock(const fs::path& store)
+{
+    const LockPaths paths = lockPaths(store);
+    lockFile_ = paths.folder / (paths.name + ".lock");
+    auto held = std::make_unique<Held>();
+    held->lock.handle = openLock(lockFile_, paths.store, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (held->lock.handle)
+        held_ = std::move(held);
+}
+
+StoreEditLock::~StoreEditLock() = default;
 
 } // namespace tg
