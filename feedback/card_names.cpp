@@ -42,11 +42,11 @@ void TForm1::checkCardNames()
     const int set = openedCardSet();
     if (namesCheckedSet_ == set)
         return;
-    if (!voiceLibrary.isOpen())
-        openVoiceLibrary();
+    // A pack of its own, let go once read: the game's stays closed until a name is said.
+    const CardLibrary pack = CardLibrary::open(libraryPath(installPath, "Voice.zip"), "Bin/Voice.zip");
     try {
         for (int face = 1; face <= faceCount; ++face)
-            voiceLibrary.readRecording(set, face + 100);
+            pack.readRecording(set, face + 100);
     } catch (const Error& error) {
         voiceBroken_ = true;
         throw Error(error.what() + silentForTheRun);
