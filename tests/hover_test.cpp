@@ -533,6 +533,7 @@ TEST(HoverHighlighting, EachOptionsControlLightsItsButtonOrLinkAndPutsOutTheList
         {"TForm2.lblVersion", {}, {}},
         {"TForm2.Image1", {}, {}},
         {"TForm2.lblMaker", {}, {}},
+        {"TForm2.lblLicence", {}, {}},
     };
     // With the first link's panel shown: that link is selected and stays white.
     const std::vector<Case> ccShown = {

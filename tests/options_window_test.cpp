@@ -204,7 +204,7 @@ TEST(OptionsWindow, TheInformationPanelsSayWhatTheyMustInTheirFonts)
         EXPECT_NE(std::string(address).find('@'), std::string::npos) << address;
 }
 
-TEST(OptionsWindow, TheAboutPanelShowsTheVersionOfTheBuildTheLogoAndTheMaker)
+TEST(OptionsWindow, TheAboutPanelShowsTheVersionOfTheBuildTheLogoTheMakerAndTheLicence)
 {
     Harness h;
     struct Expected {
@@ -217,6 +217,8 @@ TEST(OptionsWindow, TheAboutPanelShowsTheVersionOfTheBuildTheLogoAndTheMaker)
         {"lblVersion", {0, 32, 338, 16}, "Tilegrove v. 1.1"},
         {"Image1", {108, 68, 120, 47}, ""},
         {"lblMaker", {0, 128, 338, 16}, "Vantorel"},
+        // A school can tell at a glance that it may install the game on every machine.
+        {"lblLicence", {8, 160, 321, 32}, "Free software under the GNU GPL, version 3 or later."},
     };
     for (const Expected& e : about) {
         SCOPED_TRACE(e.name);
@@ -229,8 +231,10 @@ TEST(OptionsWindow, TheAboutPanelShowsTheVersionOfTheBuildTheLogoAndTheMaker)
     EXPECT_EQ(h.control("TForm2.lblAbout").font(),
               (ui::Font{.family = "MS Sans Serif", .height = -16, .bold = true, .color = ui::colors::white}));
     EXPECT_TRUE(h.control("TForm2.lblMaker").font().underline);
-    for (const char* centred : {"lblAbout", "lblVersion", "lblMaker"})
+    for (const char* centred : {"lblAbout", "lblVersion", "lblMaker", "lblLicence"})
         EXPECT_EQ(h.get<ui::Label>(std::string("TForm2.") + centred).alignment(), ui::Alignment::Center) << centred;
+    EXPECT_EQ(h.control("TForm2.lblLicence").font(), (ui::Font{.family = "Arial", .height = -13}));
+    EXPECT_TRUE(h.get<ui::Label>("TForm2.lblLicence").wordWrap());
     EXPECT_EQ(h.state("TForm2.Image1").pictureId, 201);
 }
 
