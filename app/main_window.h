@@ -149,6 +149,8 @@ public:
     // command may go ahead: the lock is Off, or the four numbers were clicked
     // from low to high. False at once when the main window closes meanwhile.
     bool passParentalLock();
+    // Options, Help and Exit: none can be entered again while one of them waits.
+    void setGuardedCommandsEnabled(bool enabled);
     void drawLockNumbers();
     // Lock button 1 to 4 clicked, on its disc or its number.
     void recordLockClick(int button);
@@ -259,8 +261,6 @@ private:
     // A name that could not be said is reported once; the names stay silent for the run.
     bool voiceBroken_ = false;
     void buildHelpOpening();
-    struct HelpOpenerAnswer;
-    std::shared_ptr<HelpOpenerAnswer> helpOpenerAnswer_;
 
     SettingsStore& store_;
     Sound& sound_;
