@@ -4,4 +4,6 @@ namespace tg {
 
 void resumeScreenSaver(SDL_Window*) {}
 
+void keepSdlFromLaunchingABus() {}
+
 } // namespace tg

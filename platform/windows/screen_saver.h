@@ -9,4 +9,7 @@ namespace tg {
 // Nothing is left over on Windows once SDL has switched the screen saver on again.
 void resumeScreenSaver(SDL_Window* window);
 
+// SDL uses no D-Bus on Windows: nothing to keep it from.
+void keepSdlFromLaunchingABus();
+
 } // namespace tg
