@@ -254,7 +254,7 @@ void Application::dispatch(const InputEvent& event)
     case InputEvent::Kind::MouseMove:
         pointer_ = event.at;
         if (!mouseGivesWay(event))
-            hoverAt(event.at);
+            hoverAt(event);
         break;
     case InputEvent::Kind::TouchDown:
         // Hover follows the finger now; where the mouse rests is known again when it moves.
@@ -376,12 +376,12 @@ void Application::dispatchMouse(const InputEvent& event)
     }
 }
 
-void Application::hoverAt(Point at)
+void Application::hoverAt(const InputEvent& move)
 {
-    const Control* target = captured_ ? captured_ : targetAt(at);
+    const Control* target = captured_ ? captured_ : targetAt(move.at);
     hovered_ = target;
     hoveredWindow_ = target ? target->window() : nullptr;
-    dispatchMouse({.kind = InputEvent::Kind::MouseMove, .at = at});
+    dispatchMouse(move);
 }
 
 namespace {
@@ -414,7 +414,7 @@ void Application::refreshHover()
     if (shown.empty() || !pointer_ || captured_ || touch_.hasTurn())
         return;
     if (const Control* target = targetAt(*pointer_); target && std::ranges::find(shown, target->window()) != shown.end())
-        hoverAt(*pointer_);
+        hoverAt({.kind = InputEvent::Kind::MouseMove, .at = *pointer_});
 }
 
 void Application::pointerLeft(Window& window)

@@ -111,8 +111,8 @@ private:
     // What lies under a pointer at rest changed: a window showed, or the
     // control the pointer was over hid (see hovered_).
     void refreshHover();
-    // The mouse's pointer moved to (or rests at) this point: a move goes to what is there.
-    void hoverAt(Point at);
+    // The mouse's pointer moved (or rests): the move goes to what is there.
+    void hoverAt(const InputEvent& move);
     std::optional<std::uint64_t> nextAnimationFrame();
     // Damages the shown animated pictures whose frame moved on since last drawn.
     void damageAnimationFrames();
