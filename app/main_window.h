@@ -158,6 +158,8 @@ public:
     // command may go ahead: the lock is Off, or the four numbers were clicked
     // from low to high. False at once when the main window closes meanwhile.
     bool passParentalLock();
+    // Options, Help and Exit: none can be entered again while one of them waits.
+    void setGuardedCommandsEnabled(bool enabled);
     void drawLockNumbers();
     // Lock button 1 to 4 clicked, on its disc or its number.
     void recordLockClick(int button);
@@ -271,8 +273,6 @@ private:
     // The set whose names were all read last.
     std::optional<int> namesCheckedSet_;
     void buildHelpOpening();
-    struct HelpOpenerAnswer;
-    std::shared_ptr<HelpOpenerAnswer> helpOpenerAnswer_;
 
     SettingsStore& store_;
     Sound& sound_;

@@ -76,9 +76,10 @@ void TForm1::showEnding()
 
 void TForm1::playEndingTune(int number)
 {
-    // The cues' one player: the tune cuts off the match sound still playing.
+    // The cues' one player: the tune cuts off the match sound still playing,
+    // but one still waiting for a card's name is heard first.
     if (soundOn())
-        sound_.play("FIN" + std::to_string(number));
+        sound_.playAfterCue("FIN" + std::to_string(number));
 }
 
 void TForm1::imgLogoMouseDown(ui::Control&, ui::MouseButton, ui::Point)

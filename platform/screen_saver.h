@@ -14,4 +14,13 @@ namespace tg {
 // saver's system command) and nothing is left.
 void resumeScreenSaver(SDL_Window* window);
 
+// Called before SDL starts. SDL connects to the session's D-Bus as it starts
+// (its screen-saver switch asks there first), and where the session has no
+// bus libdbus launches one of its own (dbus-launch --autolaunch), which stays,
+// with the desktop portal it starts, after the game has ended. Where there is
+// no bus to find, SDL is given an address nobody can connect to instead, and
+// takes the X server's own switch, as it does with no bus. SDL uses no D-Bus
+// on Windows: nothing to keep it from there.
+void keepSdlFromLaunchingABus();
+
 } // namespace tg

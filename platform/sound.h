@@ -38,6 +38,9 @@ public:
     // Like play, except while a name plays or waits: then it starts once the
     // name is over.
     virtual void playAfterSpeech(const std::string& resourceName) = 0;
+    // Like play, except while a cue waits for a name (playAfterSpeech): then
+    // the name and the cue are heard first, and this starts as the cue ends.
+    virtual void playAfterCue(const std::string& resourceName) = 0;
 };
 
 // Records what would have been played: for tests and automation.
@@ -58,11 +61,16 @@ public:
         played.push_back(resourceName);
         events.push_back("after speech " + resourceName);
     }
+    void playAfterCue(const std::string& resourceName) override
+    {
+        played.push_back(resourceName);
+        events.push_back("after cue " + resourceName);
+    }
     // The resources asked for, whichever way.
     std::vector<std::string> played;
     // The names said.
     std::vector<SoundClip> spoken;
-    // All requests in order: "CLICK2", "say Set1/105", "after speech SMATCH1".
+    // All requests in order: "CLICK2", "say Set1/105", "after speech SMATCH1", "after cue FIN3".
     std::vector<std::string> events;
 };
 

@@ -19,14 +19,15 @@ namespace {
 // the browser closes. Failing openers answer within a fraction of this.
 constexpr int openerPatienceMs = 5000;
 
-} // namespace
-
-// The opener's answer, from whichever thread it comes.
-struct TForm1::HelpOpenerAnswer {
+// One wait's answer, from whichever thread it comes: the opener's, or the
+// end of the wait's patience.
+struct OpenerAnswer {
     std::mutex mutex;
     bool answered = false;
     std::optional<std::string> failure;
 };
+
+} // namespace
 
 std::filesystem::path TForm1::helpPath() const
 {
@@ -39,12 +40,6 @@ void TForm1::buildHelpOpening()
     timer.setName("tmrHelpOpener");
     timer.setInterval(openerPatienceMs);
     timer.setEnabled(false);
-    // Still running after the wait: the opener is showing the page.
-    timer.onTimer = [this](ui::Control& sender) {
-        sender.setEnabled(false);
-        std::lock_guard lock(helpOpenerAnswer_->mutex);
-        helpOpenerAnswer_->answered = true;
-    };
 }
 
 std::optional<std::string> TForm1::openHelpPage()
@@ -52,32 +47,43 @@ std::optional<std::string> TForm1::openHelpPage()
     const std::filesystem::path page = helpPath();
     if (!std::filesystem::is_regular_file(page))
         return "The help page " + page.string() + " is missing";
-    auto answer = std::make_shared<HelpOpenerAnswer>();
-    helpOpenerAnswer_ = answer;
+    auto answer = std::make_shared<OpenerAnswer>();
     ui::Application& application = app();
     const auto heard = [answer] {
         std::lock_guard lock(answer->mutex);
         return answer->answered;
     };
+    auto& patience = get<ui::Timer>("tmrHelpOpener");
+    // Still running after the wait: the opener is showing the page.
+    patience.onTimer = [answer](ui::Control& sender) {
+        sender.setEnabled(false);
+        std::lock_guard lock(answer->mutex);
+        answer->answered = true;
+    };
+    // One Help at a time, and no other guarded command while it waits: the
+    // game goes on, but the parent's commands wait for this one's answer.
+    setGuardedCommandsEnabled(false);
+    std::optional<std::string> failure;
     try {
         // The game stays on the screen meanwhile, its loop running.
-        auto watch = shell_.openDocument(page, [answer, &application](const std::optional<std::string>& failure) {
+        auto watch = shell_.openDocument(page, [answer, &application](const std::optional<std::string>& why) {
             {
                 std::lock_guard lock(answer->mutex);
                 answer->answered = true;
-                answer->failure = failure;
+                answer->failure = why;
             }
             application.post([] {});
         });
-        auto& patience = get<ui::Timer>("tmrHelpOpener");
         patience.setEnabled(true);
         application.processMessages(heard);
         patience.setEnabled(false);
+        std::lock_guard lock(answer->mutex);
+        failure = answer->failure;
     } catch (const std::exception& error) {
-        return error.what();
+        failure = error.what();
     }
-    std::lock_guard lock(answer->mutex);
-    return answer->failure;
+    setGuardedCommandsEnabled(true);
+    return failure;
 }
 
 void TForm1::imgHelpMouseDown(ui::Control&, ui::MouseButton, ui::Point)

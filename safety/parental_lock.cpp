@@ -73,6 +73,12 @@ void TForm1::recordLockClick(int button)
     lockSequence.at(static_cast<std::size_t>(lockClicks - 1)) = number.tag();
 }
 
+void TForm1::setGuardedCommandsEnabled(bool enabled)
+{
+    for (const char* command : guardedCommands)
+        get<ui::Picture>(command).setEnabled(enabled);
+}
+
 bool TForm1::passParentalLock()
 {
     if (!optionsWindow().get<ui::RadioButton>("rbLockOn").checked())
@@ -85,15 +91,13 @@ bool TForm1::passParentalLock()
     }
     get<ui::Label>("lblLock").setVisible(true);
     // No second attempt can start inside this one.
-    for (const char* command : guardedCommands)
-        get<ui::Picture>(command).setEnabled(false);
+    setGuardedCommandsEnabled(false);
     findNotice(app(), "TForm3").showIfWanted();
     // The game goes on meanwhile; the wait ends with the fourth click, or at
     // once when the main window closes (a close request, the session's end).
     app().processMessages([this] { return lockClicks == 4; });
     get<ui::Label>("lblLock").setVisible(false);
-    for (const char* command : guardedCommands)
-        get<ui::Picture>(command).setEnabled(true);
+    setGuardedCommandsEnabled(true);
     if (app().terminated())
         return false;
     for (std::size_t k = 1; k < lockSequence.size(); ++k)

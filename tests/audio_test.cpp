@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -398,6 +399,48 @@ TEST_F(DiskAudio, ANameLongerThanANameMayLastIsNeitherPlayedNorKeptAndHoldsNoCue
     ASSERT_TRUE(eventually([&] { return sound.decodedBytes() > 0; }));
     EXPECT_LT(static_cast<double>(sound.decodedBytes()), kLongestNameSeconds * rate * channels * 2)
         << "the name is held decoded";
+}
+
+// Where a recording lies whole in the output, both channels, from `from` on; none when it is not there.
+std::optional<std::size_t> findWhole(const std::vector<std::int16_t>& samples, const std::vector<std::int16_t>& sound, std::size_t from = 0)
+{
+    const std::size_t frames = samples.size() / channels;
+    for (std::size_t start = from; start + sound.size() <= frames; ++start) {
+        bool whole = true;
+        for (std::size_t i = 0; whole && i < sound.size(); ++i)
+            for (int c = 0; whole && c < channels; ++c)
+                whole = std::abs(samples[(start + i) * channels + c] - sound[i]) <= 2;
+        if (whole)
+            return start;
+    }
+    return std::nullopt;
+}
+
+TEST_F(DiskAudio, ATuneAskedForWhileTheMatchWaitsForTheNameFollowsTheMatch)
+{
+    const SoundClip name = longName();
+    const auto match = recording("SMATCH1");
+    const auto tune = recording("FIN3");
+    ASSERT_GT(tune.size(), static_cast<std::size_t>(rate));
+    // The tune's first half second is enough to know it by.
+    const std::vector<std::int16_t> tuneStart(tune.begin(), tune.begin() + rate / 2);
+    {
+        MixerSound sound(10s);
+        openAndWait(sound);
+        sound.play("CLICK1");
+        sound.speak(name);
+        sound.playAfterSpeech("SMATCH1");
+        sound.playAfterCue("FIN3");
+        // The device writes on as long as it is open: enough for the name, the match and the tune's start.
+        const auto needed = static_cast<std::size_t>(2.0 * rate + double(match.size() + tuneStart.size())) * channels;
+        ASSERT_TRUE(eventually([&] { return output().size() >= needed; }, 30));
+    }
+    const auto samples = output();
+    const auto matchAt = findWhole(samples, match);
+    ASSERT_TRUE(matchAt) << "the match was not heard whole";
+    const auto tuneAt = findWhole(samples, tuneStart, *matchAt);
+    ASSERT_TRUE(tuneAt) << "the tune did not follow the match";
+    EXPECT_GE(*tuneAt, *matchAt + match.size()) << "the tune cut the match short";
 }
 
 TEST_F(DiskAudio, TheNextClickCutsANameOff)

@@ -150,15 +150,36 @@ private:
     std::filesystem::path path_;
 };
 
+// The faces 1, 2, 1, 2 on the 2 x 2 board: cells 1 and 3 are a pair, 2 and 4 the other.
+void dealTwoPairs(Harness& h)
+{
+    for (int k = 1; k <= 4; ++k)
+        h.get<ui::Picture>(cellName(4, k)).setTag(k <= 2 ? k : k - 2);
+}
+
+// A miss and a match, each judged a second after its second card: what a
+// turn sounds like with no names said.
+void playAMissAndAMatch(Harness& h, Events& events)
+{
+    h.click("img4_1");
+    h.click("img4_2");
+    h.advance(1000);
+    EXPECT_EQ(events.take(), (Sequence{"CLICK", "CLICK", "after speech NO"})) << "the miss";
+    h.click("img4_1");
+    h.click("img4_3");
+    h.advance(1000);
+    EXPECT_EQ(events.take(), (Sequence{"CLICK", "CLICK", "after speech SMATCH"})) << "the match";
+    EXPECT_TRUE(h.namesSpoken().empty());
+}
+
 TEST(CardNames, NoneWithTheSwitchOffSoundOffOrMyPictures)
 {
     {
         Harness h(game("Pairs", 1, {{"SayNames", 0}}));
         EXPECT_TRUE(h.state("TForm2.rbSayNamesOff").checked.value());
-        h.click("img4_1");
-        EXPECT_EQ(Events(h).take().size(), 0u);
-        EXPECT_EQ(h.soundEvents().size(), 1u) << "the click alone";
-        EXPECT_TRUE(h.namesSpoken().empty());
+        dealTwoPairs(h);
+        Events events(h);
+        playAMissAndAMatch(h, events);
     }
     {
         Harness h(game("Match4", 1, {{"Sound", 0}}));
@@ -172,18 +193,38 @@ TEST(CardNames, NoneWithTheSwitchOffSoundOffOrMyPictures)
         Harness h(options);
         h.awaitBackgroundWork();
         ASSERT_TRUE(h.form().myPicturesChosen);
+        Events events(h);
         h.click("img4_1");
         h.click("img4_2");
         EXPECT_TRUE(h.namesSpoken().empty()) << "photos have no words";
-        EXPECT_EQ(h.soundEvents().size(), 2u) << "the two clicks";
+        EXPECT_EQ(events.take(), (Sequence{"CLICK", "CLICK"})) << "the two clicks";
     }
     {
         // Switched off in the Options window: the very next card is silent.
         Harness h(game("Pairs", 1));
         h.get<ui::RadioButton>("TForm2.rbSayNamesOff").setChecked(true, ui::Notify::Yes);
-        h.click("img4_1");
-        EXPECT_TRUE(h.namesSpoken().empty());
+        dealTwoPairs(h);
+        Events events(h);
+        playAMissAndAMatch(h, events);
     }
+}
+
+// The last pair of a board with an ending: the match waits for the last
+// card's name, and the ending's tune waits for the match rather than silence it.
+TEST(CardNames, TheLastMatchIsHeardAfterTheNameAndBeforeTheEndingsTune)
+{
+    Harness h(game("Pairs", 2, {{"Ani", 1}, {"HallOfFame", 0}}));
+    dealTwoPairs(h);
+    h.click("img4_1");
+    h.click("img4_3");
+    h.advance(1000);
+    Events events(h);
+    h.click("img4_2");
+    h.click("img4_4");
+    h.advance(1000);
+    const Sequence heard = events.take();
+    EXPECT_EQ(heard, (Sequence{"CLICK", said(2, 2), "CLICK", said(2, 2), "after speech SMATCH", "after cue FIN"}));
+    EXPECT_NE(h.app().activeWindow(), h.app().mainWindow()) << "the ending shows";
 }
 
 TEST(CardNames, TheSwitchIsStoredAsSayNamesAndAMissingValueIsOn)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -852,6 +853,110 @@ TEST(HoverHighlighting, TheSelectedLinkStaysWhiteAndTheOthersGoBlackOnTheNextCro
         EXPECT_EQ(litInOptions(h), (Names{"lblReq", "lblCC", "imgBack"})) << "Back to the Fun puts out no link";
         moveOnto(h, c.crossing);
         EXPECT_EQ(minus(litInOptions(h), {"imgBack"}), c.lit);
+    }
+}
+
+// A window, or a page of one, shown again has nothing lit that a pointer lit
+// before it closed: only what the pointer is over now lights. The mouse moves
+// only where each case says; clicks move nothing.
+TEST(HoverHighlighting, AWindowShownAgainStartsWithNothingLitUnlessThePointerIsOverIt)
+{
+    struct Case {
+        const char* what;
+        HarnessOptions options;
+        // Lights what it will, closes the window or page by a click, and shows it again.
+        std::function<void(Harness&)> closeAndShowAgain;
+        Names (*lit)(Harness&);
+        Names litAfter;
+    };
+    const ui::Point outsideTheInitials{5, 300}; // the left bar, beside the initials window
+    const std::vector<Case> cases = {
+        {"Options: Back to the Fun and a link, then Options again",
+         unlockedWithClearButton(),
+         [](Harness& h) {
+             h.click("imgOptions");
+             moveOnto(h, "TForm2.lblReport");
+             moveOnto(h, "TForm2.imgDelHS");
+             moveOnto(h, "TForm2.imgBack");
+             ASSERT_EQ(litInOptions(h), (Names{"lblReport", "imgDelHS", "imgBack"}));
+             h.click("TForm2.imgBack");
+             ASSERT_FALSE(h.window("TForm2").visible());
+             moveOnto(h, "imgOptions");
+             h.click("imgOptions");
+             ASSERT_TRUE(h.window("TForm2").visible());
+         },
+         litInOptions,
+         {}},
+        {"the Hall of Fame's All Done, then the page again",
+         {},
+         [](Harness& h) {
+             showPage(h, "Hall of Fame");
+             moveOnto(h, "imgPairsDone");
+             ASSERT_EQ(litMainButtons(h), Names{"imgPairsDone"});
+             h.click("imgPairsDone");
+             ASSERT_FALSE(h.state("pnlScores").visible);
+             moveOnto(h, "imgHall");
+             h.click("imgHall");
+             ASSERT_TRUE(h.state("pnlScores").visible);
+         },
+         litMainButtons,
+         {"imgHall"}},
+        {"the appearance panel's All Done, then the panel again",
+         {},
+         [](Harness& h) {
+             showPage(h, "appearance");
+             moveOnto(h, "imgDone");
+             ASSERT_EQ(litMainButtons(h), Names{"imgDone"});
+             h.click("imgDone");
+             ASSERT_FALSE(h.state("pnlChange").visible);
+             moveOnto(h, "imgGameOptions");
+             h.click("imgGameOptions");
+             ASSERT_TRUE(h.state("pnlChange").visible);
+         },
+         litMainButtons,
+         {"imgGameOptions"}},
+        {"the initials: the last letter chosen and All Done, then the next game's window, the pointer beside it",
+         storing({}),
+         [&](Harness& h) {
+             finishSmallBoard(h, 3, 9);
+             ASSERT_TRUE(initialsWindowShowing(h));
+             moveOnto(h, "TForm5.Label11");
+             h.click("TForm5.Label11");
+             moveOnto(h, "TForm5.imgDone");
+             ASSERT_EQ(litInInitials(h), (Names{"Label11", "imgDone"}));
+             h.click("TForm5.imgDone");
+             ASSERT_FALSE(h.window("TForm5").visible());
+             h.click("imgPairsDone");
+             h.moveTo(outsideTheInitials);
+             // A better game than the first: it enters the Hall of Fame too.
+             showInitialsWindow(h);
+         },
+         litInInitials,
+         {}},
+        {"the initials: the pointer rests where All Done was clicked, over it again in the next game's window",
+         storing({}),
+         [](Harness& h) {
+             finishSmallBoard(h, 3, 9);
+             ASSERT_TRUE(initialsWindowShowing(h));
+             moveOnto(h, "TForm5.Label11");
+             h.click("TForm5.Label11");
+             moveOnto(h, "TForm5.imgDone");
+             h.click("TForm5.imgDone");
+             ASSERT_FALSE(h.window("TForm5").visible());
+             // The page's All Done, clicked without a move, deals the next game.
+             h.click("imgPairsDone");
+             // A better game than the first: it enters the Hall of Fame too.
+             showInitialsWindow(h);
+         },
+         litInInitials,
+         {"imgDone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h(c.options);
+        ASSERT_TRUE(h.running());
+        c.closeAndShowAgain(h);
+        EXPECT_EQ(c.lit(h), c.litAfter);
     }
 }
 

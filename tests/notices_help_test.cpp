@@ -360,6 +360,47 @@ TEST(Help, AnOpenerStillRunningAfterTheWaitIsShowingThePageAndTheGameEnds)
     EXPECT_TRUE(h.messageBoxes().empty());
 }
 
+// While the game waits for the opener, the child plays on, and neither Help
+// again nor Options nor Exit can be entered, with the lock On or Off: the wait
+// ends 5 s after the one Help, as its own.
+TEST(Help, DuringTheOpenersWaitTheGamePlaysOnAndNoGuardedCommandCanBeEntered)
+{
+    for (const int lock : {0, 1})
+        for (const char* command : {"imgHelp", "imgOptions", "imgExit"}) {
+            SCOPED_TRACE(std::string(command) + (lock ? " with the lock On" : " with the lock Off"));
+            Harness h(withHelpPage(withValues({{"Lock", lock}, {"Warning", 0}, {"WarningHelp", 0}, {"Ani", 0}})));
+            h.shell().answers = false;
+            h.pressThroughTheLock("imgHelp");
+            h.release("imgHelp");
+            const std::uint64_t asked = h.now();
+            ASSERT_EQ(h.shell().opened.size(), 1u);
+            ASSERT_TRUE(h.running());
+
+            // A turn: two cards up, judged a second later.
+            const int triesBefore = h.form().tries;
+            h.click(cellName(4, 1));
+            h.click(cellName(4, 2));
+            EXPECT_TRUE(faceUp(h, cellName(4, 1)));
+            EXPECT_TRUE(faceUp(h, cellName(4, 2)));
+            h.advance(1000);
+            EXPECT_EQ(h.form().tries, triesBefore + 1) << "the turn was judged";
+
+            h.click(command);
+            EXPECT_TRUE(h.running()) << "the game ended at once";
+            EXPECT_FALSE(h.state("lblLock").visible) << "the lock stood in front of a second command";
+            EXPECT_FALSE(h.window("TForm2").visible()) << "the Options window opened";
+            EXPECT_EQ(h.shell().opened.size(), 1u) << "a second Help asked for the page";
+            EXPECT_TRUE(h.messageBoxes().empty());
+
+            h.advance(asked + 5000 - 1 - h.now());
+            EXPECT_TRUE(h.running()) << "the wait ended early";
+            h.advance(1);
+            EXPECT_FALSE(h.running());
+            EXPECT_EQ(h.exitCode(), 0);
+            EXPECT_TRUE(h.messageBoxes().empty());
+        }
+}
+
 // The desktop's opener gets the page's path as one argument, whatever the
 // installation folder's name holds.
 class HelpOpenerTest : public ::testing::Test {

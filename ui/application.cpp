@@ -50,6 +50,7 @@ void Application::processMessages(const std::function<bool()>& done)
             break;
         if (const auto hold = touch_.holdDue(); hold && (!deadline || *hold < *deadline))
             deadline = hold;
+        refreshHover();
         askAboutIdleActions();
         damageAnimationFrames();
         drawDamage();
@@ -247,11 +248,19 @@ void Application::dispatch(const InputEvent& event)
     switch (event.kind) {
     case InputEvent::Kind::MouseDown:
     case InputEvent::Kind::MouseUp:
-    case InputEvent::Kind::MouseMove:
         if (!mouseGivesWay(event))
             dispatchMouse(event);
         break;
+    case InputEvent::Kind::MouseMove:
+        pointer_ = event.at;
+        if (!mouseGivesWay(event))
+            hoverAt(event);
+        break;
     case InputEvent::Kind::TouchDown:
+        // Hover follows the finger now; where the mouse rests is known again when it moves.
+        pointer_.reset();
+        touch_.handle(event);
+        break;
     case InputEvent::Kind::TouchMove:
     case InputEvent::Kind::TouchUp:
         touch_.handle(event);
@@ -313,6 +322,7 @@ Control* Application::targetAt(Point at) const
 
 bool Application::mouseGivesWay(const InputEvent& event)
 {
+    touch_.mouseActs();
     if (event.kind == InputEvent::Kind::MouseDown) {
         mousePressIgnored_ = touch_.hasTurn();
         mousePressed_ = !mousePressIgnored_;
@@ -366,16 +376,68 @@ void Application::dispatchMouse(const InputEvent& event)
     }
 }
 
+void Application::hoverAt(const InputEvent& move)
+{
+    const Control* target = captured_ ? captured_ : targetAt(move.at);
+    hovered_ = target;
+    hoveredWindow_ = target ? target->window() : nullptr;
+    dispatchMouse(move);
+}
+
+namespace {
+
+// Whether the control is still in the tree and showing; it is compared, never followed, until found.
+bool stillShowing(Control& tree, const Control* control)
+{
+    if (&tree == control)
+        return tree.isShowing();
+    for (auto& child : tree.children())
+        if (stillShowing(*child, control))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Application::refreshHover()
+{
+    // Hover works with moves alone, and a pointer at rest makes none: when
+    // what it lay over hides (its window closes, a page of it goes), its
+    // window puts out what it lit, or the window would show it lit again.
+    if (hoveredWindow_ && !stillShowing(*hoveredWindow_, hovered_)) {
+        Window& left = *std::exchange(hoveredWindow_, nullptr);
+        hovered_ = nullptr;
+        pointerLeft(left);
+    }
+    // A window shown under the pointer lights what the pointer is over.
+    const std::vector<Window*> shown = std::exchange(freshlyShown_, {});
+    if (shown.empty() || !pointer_ || captured_ || touch_.hasTurn())
+        return;
+    if (const Control* target = targetAt(*pointer_); target && std::ranges::find(shown, target->window()) != shown.end())
+        hoverAt({.kind = InputEvent::Kind::MouseMove, .at = *pointer_});
+}
+
+void Application::pointerLeft(Window& window)
+{
+    if (window.onPointerLeave)
+        guarded([&window] { window.onPointerLeave(window); });
+}
+
 void Application::windowShown(Window& window)
 {
     std::erase(stacking_, &window);
     stacking_.push_back(&window);
     shownWindowsChanged_ = true;
+    // A window shown again starts with nothing lit: it was lit by a pointer
+    // that has gone since, and what the pointer is over now lights again.
+    pointerLeft(window);
+    freshlyShown_.push_back(&window);
 }
 
 void Application::windowHidden(Window& window)
 {
     std::erase(stacking_, &window);
+    std::erase(freshlyShown_, &window);
     shownWindowsChanged_ = true;
     if (captured_ && captured_->window() == &window)
         captured_ = nullptr;
@@ -399,6 +461,10 @@ void Application::forgetWindow(Window& window)
     windowHidden(window);
     std::erase(modalStack_, &window);
     touch_.forget(window);
+    if (hoveredWindow_ == &window) {
+        hoveredWindow_ = nullptr;
+        hovered_ = nullptr;
+    }
 }
 
 } // namespace tg::ui

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,20 @@ namespace tg::ui {
 
 class Picture;
 
-class Application {
+class Application : private TouchHost {
 public:
     static constexpr Size screenSize{800, 600};
 
     Application(Backend& backend, const Clock& clock);
     ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     Backend& backend() const { return backend_; }
     const Clock& clock() const { return clock_; }
-    std::uint64_t now() const { return clock_.monotonicMs(); }
+    std::uint64_t now() const override { return clock_.monotonicMs(); }
     Random& random() { return random_; }
 
     // Windows live until the application ends; the first one created is the main window.
@@ -91,17 +94,25 @@ public:
     void forgetWindow(Window& window);
 
 private:
-    friend class TouchInput;
+    // What touch input may do here (TouchHost).
+    bool mouseButtonDown() const override { return mousePressed_; }
+    Control* targetAt(Point at) const override;
+    void dispatchMouse(const InputEvent& event) override;
+    Control* pressedControl() const override { return captured_; }
+    void forgetPress() override { captured_ = nullptr; }
+    void pointerLeft(Window& window) override;
 
     // Asks the shown windows, whenever they change, whether one refuses the
     // screen saver or a suspend, and tells the backend what the answer allows.
     void askAboutIdleActions();
     Window* windowAt(Point at) const;
-    // The control a press at this point of the canvas goes to, if any.
-    Control* targetAt(Point at) const;
     // Whether the mouse waits: a finger has the turn, or the press of this release was ignored.
     bool mouseGivesWay(const InputEvent& event);
-    void dispatchMouse(const InputEvent& event);
+    // What lies under a pointer at rest changed: a window showed, or the
+    // control the pointer was over hid (see hovered_).
+    void refreshHover();
+    // The mouse's pointer moved (or rests): the move goes to what is there.
+    void hoverAt(const InputEvent& move);
     std::optional<std::uint64_t> nextAnimationFrame();
     // Damages the shown animated pictures whose frame moved on since last drawn.
     void damageAnimationFrames();
@@ -126,6 +137,15 @@ private:
     bool mousePressed_ = false;
     // Mouse presses ignored while a finger had the turn: their releases are ignored too.
     bool mousePressIgnored_ = false;
+    // Where the mouse last moved, while it has the turn: hover is worked out
+    // again from there when the windows change under a pointer at rest.
+    std::optional<Point> pointer_;
+    // The control the last move went to, and its window. The control may be
+    // gone: it is only compared and looked for in its window, never followed.
+    const Control* hovered_ = nullptr;
+    Window* hoveredWindow_ = nullptr;
+    // Shown since the loop last looked: lit by a pointer resting over them.
+    std::vector<Window*> freshlyShown_;
     TouchInput touch_{*this};
     bool terminated_ = false;
     bool sessionEnding_ = false;

@@ -1,6 +1,6 @@
 #include "ui/touch.h"
 
-#include "ui/application.h"
+#include "ui/window.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,7 +29,7 @@ void TouchInput::fingerDown(const InputEvent& event)
     if (std::ranges::find(fingers_, event.finger, &Finger::id) != fingers_.end())
         return;
     forgetSilentFingers();
-    fingers_.push_back({event.finger, app_.now()});
+    fingers_.push_back({event.finger, host_.now()});
     if (fingers_.size() > 1) {
         // Another finger does nothing by itself; a hand or a palm voids the touch.
         if (event.palm || fingers_.size() >= handFingers)
@@ -38,24 +38,24 @@ void TouchInput::fingerDown(const InputEvent& event)
     }
     actingFinger_ = event.finger;
     at_ = event.at;
-    if (event.palm || app_.mousePressed_) {
+    if (event.palm || host_.mouseButtonDown()) {
         phase_ = Phase::Void;
         return;
     }
     phase_ = Phase::Waiting;
-    startedOn_ = app_.targetAt(event.at);
-    holdDue_ = app_.now() + holdMs;
+    startedOn_ = host_.targetAt(event.at);
+    holdDue_ = host_.now() + holdMs;
     hoverAt(event.at);
 }
 
 void TouchInput::fingerMoved(const InputEvent& event)
 {
     if (const auto found = std::ranges::find(fingers_, event.finger, &Finger::id); found != fingers_.end())
-        found->lastHeard = app_.now();
+        found->lastHeard = host_.now();
     if (event.finger != actingFinger_ || !hasTurn())
         return;
     at_ = event.at;
-    if (phase_ == Phase::Waiting && app_.targetAt(event.at) != startedOn_)
+    if (phase_ == Phase::Waiting && host_.targetAt(event.at) != startedOn_)
         phase_ = Phase::Dragged;
     hoverAt(event.at);
 }
@@ -72,11 +72,11 @@ void TouchInput::fingerUp(const InputEvent& event)
         phase_ = Phase::Void;
         const Point at = event.at;
         putOutHover();
-        if (was == Phase::Waiting && app_.targetAt(at) == startedOn_) {
-            app_.dispatchMouse({.kind = InputEvent::Kind::MouseDown, .at = at});
-            app_.dispatchMouse({.kind = InputEvent::Kind::MouseUp, .at = at});
+        if (was == Phase::Waiting && host_.targetAt(at) == startedOn_) {
+            host_.dispatchMouse({.kind = InputEvent::Kind::MouseDown, .at = at});
+            host_.dispatchMouse({.kind = InputEvent::Kind::MouseUp, .at = at});
         } else if (was == Phase::Pressed) {
-            app_.dispatchMouse({.kind = InputEvent::Kind::MouseUp, .at = at});
+            host_.dispatchMouse({.kind = InputEvent::Kind::MouseUp, .at = at});
         }
     }
     if (fingers_.empty()) {
@@ -87,7 +87,7 @@ void TouchInput::fingerUp(const InputEvent& event)
 
 void TouchInput::forgetSilentFingers()
 {
-    const std::uint64_t now = app_.now();
+    const std::uint64_t now = host_.now();
     const auto silent = [&](const Finger& finger) { return now - finger.lastHeard >= lostLiftMs; };
     const bool actingLost = std::ranges::any_of(fingers_, [&](const Finger& f) { return f.id == actingFinger_ && silent(f); });
     std::erase_if(fingers_, silent);
@@ -99,6 +99,12 @@ void TouchInput::forgetSilentFingers()
     }
 }
 
+void TouchInput::mouseActs()
+{
+    if (hasTurn())
+        forgetSilentFingers();
+}
+
 std::optional<std::uint64_t> TouchInput::holdDue() const
 {
     if (phase_ != Phase::Waiting)
@@ -108,21 +114,21 @@ std::optional<std::uint64_t> TouchInput::holdDue() const
 
 void TouchInput::pressIfHeld()
 {
-    if (phase_ != Phase::Waiting || app_.now() < holdDue_)
+    if (phase_ != Phase::Waiting || host_.now() < holdDue_)
         return;
-    if (app_.targetAt(at_) != startedOn_) {
+    if (host_.targetAt(at_) != startedOn_) {
         phase_ = Phase::Dragged;
         return;
     }
     phase_ = Phase::Pressed;
-    app_.dispatchMouse({.kind = InputEvent::Kind::MouseDown, .at = at_});
+    host_.dispatchMouse({.kind = InputEvent::Kind::MouseDown, .at = at_});
 }
 
 void TouchInput::makeVoid()
 {
     // A press already made keeps what it did, but no click follows it.
     if (phase_ == Phase::Pressed)
-        app_.captured_ = nullptr;
+        host_.forgetPress();
     if (hasTurn())
         putOutHover();
     phase_ = Phase::Void;
@@ -130,16 +136,15 @@ void TouchInput::makeVoid()
 
 void TouchInput::hoverAt(Point at)
 {
-    app_.dispatchMouse({.kind = InputEvent::Kind::MouseMove, .at = at});
-    if (Control* target = app_.captured_ ? app_.captured_ : app_.targetAt(at))
+    host_.dispatchMouse({.kind = InputEvent::Kind::MouseMove, .at = at});
+    if (Control* target = host_.pressedControl() ? host_.pressedControl() : host_.targetAt(at))
         hoverWindow_ = target->window();
 }
 
 void TouchInput::putOutHover()
 {
-    Window* window = std::exchange(hoverWindow_, nullptr);
-    if (window && window->onPointerLeave)
-        app_.guarded([window] { window->onPointerLeave(*window); });
+    if (Window* window = std::exchange(hoverWindow_, nullptr))
+        host_.pointerLeft(*window);
 }
 
 void TouchInput::windowHidden(const Window& window)

@@ -14,9 +14,9 @@
 //   - a touch while a mouse button is held does nothing, and the mouse does
 //     nothing while a finger has the turn: whichever acts first takes it;
 //   - a finger silent for lostLiftMs is taken as lifted when another comes
-//     down (without acting): lifts do get lost (SDL 2 on Wayland ignores the
-//     compositor's cancel, and lost some under mutter), and one lost lift
-//     must not leave the touch screen dead.
+//     down (without acting) or the mouse acts: lifts do get lost (SDL 2 on
+//     Wayland ignores the compositor's cancel, and lost some under mutter),
+//     and one lost lift must leave neither the touch screen nor the mouse dead.
 // The loop asks holdDue() for its deadline and calls pressIfHeld() when due,
 // so time stays an input (the virtual clock of tests drives it too).
 #include "ui/backend.h"
@@ -27,9 +27,29 @@
 
 namespace tg::ui {
 
-class Application;
 class Control;
 class Window;
+
+// What touch input may ask of the application and hand to it, and no more.
+class TouchHost {
+public:
+    virtual std::uint64_t now() const = 0;
+    // A button of the mouse itself is down.
+    virtual bool mouseButtonDown() const = 0;
+    // The control a press at this point of the canvas goes to, if any.
+    virtual Control* targetAt(Point at) const = 0;
+    // Mouse input made of a finger, dispatched as the mouse's own is.
+    virtual void dispatchMouse(const InputEvent& event) = 0;
+    // The control pressed now, which takes the moves until the release.
+    virtual Control* pressedControl() const = 0;
+    // The press ends without a release: no click follows it.
+    virtual void forgetPress() = 0;
+    // What hover lit in the window goes out (its onPointerLeave).
+    virtual void pointerLeft(Window& window) = 0;
+
+protected:
+    ~TouchHost() = default;
+};
 
 class TouchInput {
 public:
@@ -40,7 +60,7 @@ public:
     static constexpr std::size_t handFingers = 3;
     static constexpr std::uint64_t lostLiftMs = 3000;
 
-    explicit TouchInput(Application& app) : app_(app) {}
+    explicit TouchInput(TouchHost& host) : host_(host) {}
 
     // TouchDown, TouchMove or TouchUp from the backend.
     void handle(const InputEvent& event);
@@ -49,6 +69,9 @@ public:
     void pressIfHeld();
     // Whether a finger acts now, so the mouse must wait.
     bool hasTurn() const { return phase_ == Phase::Waiting || phase_ == Phase::Pressed || phase_ == Phase::Dragged; }
+    // The mouse acts: a finger silent for lostLiftMs is taken as lifted, so
+    // that one lost lift cannot keep the turn from the mouse for good.
+    void mouseActs();
     // A window hid: a finger that came down on one of its controls no longer
     // rests on what it touched. A window destroyed is forgotten altogether.
     void windowHidden(const Window& window);
@@ -76,7 +99,7 @@ private:
         std::uint64_t lastHeard;
     };
 
-    Application& app_;
+    TouchHost& host_;
     std::vector<Finger> fingers_;
     Phase phase_ = Phase::Idle;
     std::int64_t actingFinger_ = 0;

@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/scrnsaver.h>
 #endif
@@ -23,6 +26,24 @@ void resumeScreenSaver(SDL_Window* window)
 #else
     (void)window;
 #endif
+}
+
+void keepSdlFromLaunchingABus()
+{
+    const auto set = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (set("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // A session of systemd's keeps its bus here, where libdbus looks before it launches one.
+    if (set("XDG_RUNTIME_DIR")) {
+        std::error_code ignored;
+        if (std::filesystem::is_socket(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", ignored))
+            return;
+    }
+    // No transport is called "disabled": the connection fails at once, and nothing is launched.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 } // namespace tg

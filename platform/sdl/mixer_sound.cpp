@@ -129,6 +129,11 @@ void MixerSound::playAfterSpeech(const std::string& resourceName)
     request({Request::AfterSpeech, resourceName, {}});
 }
 
+void MixerSound::playAfterCue(const std::string& resourceName)
+{
+    request({Request::AfterCue, resourceName, {}});
+}
+
 std::string MixerSound::driver() const
 {
     std::lock_guard lock(mutex_);
@@ -273,8 +278,10 @@ void MixerSound::freeChunks()
 void MixerSound::handle(Request next)
 {
     const bool busy = deviceOpen_ && mix_->playing(cueChannel) != 0;
-    const bool nameWaits = std::any_of(waiting_.begin(), waiting_.end(),
-                                       [](const Request& waiting) { return waiting.kind == Request::Speak; });
+    const auto waits = [this](Request::Kind kind) {
+        return std::any_of(waiting_.begin(), waiting_.end(), [kind](const Request& waiting) { return waiting.kind == kind; });
+    };
+    const bool nameWaits = waits(Request::Speak);
     switch (next.kind) {
     case Request::Play:
         waiting_.clear();
@@ -290,6 +297,15 @@ void MixerSound::handle(Request next)
         return;
     case Request::AfterSpeech:
         if ((busy && speechPlaying_) || nameWaits) {
+            waiting_.push_back(std::move(next));
+        } else {
+            waiting_.clear();
+            startNow(next);
+        }
+        return;
+    case Request::AfterCue:
+        // A cue waiting for a name is heard first, whole.
+        if (waits(Request::AfterSpeech)) {
             waiting_.push_back(std::move(next));
         } else {
             waiting_.clear();

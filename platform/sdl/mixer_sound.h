@@ -20,8 +20,9 @@
 // game played with Sound Off, or not yet touched, never needs.
 //
 // A card's spoken name waits for the click before it and is cut by the next
-// sound; a cue asked for after speech waits for the name (see Sound). The
-// sound thread keeps what waits for the current sound's end in its own queue.
+// sound; a cue asked for after speech waits for the name, and an ending's tune
+// for a cue that waits (see Sound). The sound thread keeps what waits for the
+// current sound's end in its own queue, played in turn.
 //
 // open() loads SDL_mixer (not linked in: see Mixer), tries the machine's
 // audio driver, then SDL's silent one; with neither, play does nothing. libasound's own diagnostics (a machine without a
@@ -59,6 +60,7 @@ public:
     void play(const std::string& resourceName) override;
     void speak(SoundClip clip) override;
     void playAfterSpeech(const std::string& resourceName) override;
+    void playAfterCue(const std::string& resourceName) override;
 
     // The driver open() settled on ("pulseaudio", "alsa", "dummy", ...): empty
     // until it has, and when there is none.
@@ -74,9 +76,9 @@ private:
     struct Mixer;
     static const Mixer& mixer();
 
-    // What play, speak and playAfterSpeech ask of the sound thread.
+    // What play, speak, playAfterSpeech and playAfterCue ask of the sound thread.
     struct Request {
-        enum Kind { Play, Speak, AfterSpeech } kind;
+        enum Kind { Play, Speak, AfterSpeech, AfterCue } kind;
         std::string name;
         std::vector<std::uint8_t> data; // a spoken name's recording
     };
@@ -115,7 +117,8 @@ private:
     // when it closes after a quiet spell, as the eight endings' tunes alone
     // decode to about 5 MB. Decoding a cue again is cheap beside reopening the device.
     std::map<std::string, Mix_Chunk*> chunks_;
-    // Waiting for the sound playing now to end: a name after its click, a cue after a name.
+    // Waiting for the sound playing now to end: a name after its click, a cue
+    // after a name, a tune after that cue.
     std::deque<Request> waiting_;
     // The name playing (or last played): decoded from its clip, let go when the next one starts.
     Mix_Chunk* speech_ = nullptr;

@@ -58,6 +58,7 @@ SdlBackend::SdlBackend(const Clock& clock) : clock_(clock)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // While the keyboard is grabbed, alt+Tab must not leave the game either.
     SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    keepSdlFromLaunchingABus();
     const auto videoDriver = chooseVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("The display could not be opened: ") + SDL_GetError());

@@ -6,4 +6,7 @@ namespace tg {
 // display on and the screen saver's system command: nothing is left to end.
 void resumeScreenSaver(SDL_Window*) {}
 
+// SDL makes no D-Bus connection on Windows.
+void keepSdlFromLaunchingABus() {}
+
 } // namespace tg

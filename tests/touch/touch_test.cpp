@@ -172,6 +172,21 @@ TEST(Touch, FingersOnTheCardsOfTheSmallBoard)
              h.tap("img4_3", 4);
          },
          {1, 3}},
+        {"a finger whose lift never came gives the mouse its turn once silent long enough",
+         [](Harness& h) {
+             h.touchDown("img4_1");
+             h.advance(hold);
+             h.advance(lostLift - hold - 1);
+             h.click("img4_2");
+             EXPECT_FALSE(faceUp(h, "img4_2")) << "the mouse acted while the finger had been silent only a moment";
+             h.move("imgNewGame");
+             EXPECT_FALSE(h.form().imgNewGameLit) << "the mouse's hover acted while the finger had been silent only a moment";
+             h.advance(1);
+             h.move("imgNewGame");
+             EXPECT_TRUE(h.form().imgNewGameLit) << "the mouse's move did not take the turn back";
+             h.click("img4_3");
+         },
+         {1, 3}},
         {"a finger that moves now and then still holds the turn",
          [](Harness& h) {
              h.touchDown("img4_1", 1);
