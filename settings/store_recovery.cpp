@@ -56,10 +56,15 @@ bool hasJournal(const fs::path& store)
 // nothing left, when either cannot be copied (the check then goes on without).
 bool copyPair(const fs::path& store, const fs::path& copy)
 {
+    // A copy left by an earlier start goes first: MinGW's copy_file refuses to
+    // overwrite, whatever its options say.
     std::error_code ec;
-    fs::copy_file(store, copy, fs::copy_options::overwrite_existing, ec);
+    fs::remove(copy, ec);
+    fs::remove(fs::path(copy) += "-journal", ec);
+    ec.clear();
+    fs::copy_file(store, copy, ec);
     if (!ec)
-        fs::copy_file(fs::path(store) += "-journal", fs::path(copy) += "-journal", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(fs::path(store) += "-journal", fs::path(copy) += "-journal", ec);
     if (!ec)
         return true;
     fs::remove(copy, ec);

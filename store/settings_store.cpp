@@ -132,21 +132,6 @@ sqlite3* openConnection(const fs::path& file, int flags)
     }
 }
 
-// Only a regular file (or none yet) is a store: SQLite would open a device or
-// a pipe as well, and leave a journal beside it.
-void requireRegularFile(const fs::path& file)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    // A missing folder on the way is reported where it would be created.
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        throw Error("Cannot look for the settings store " + file.string() + ": " + ec.message());
-    if (namesReservedDevice(file))
-        throw Error("The settings store " + file.string() + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        throw Error("The settings store " + file.string() + " cannot be opened: it is " +
-                    (fs::is_directory(status) ? "a folder, not a file" : "not a regular file (a device, a pipe or a socket)"));
-}
 
 void exec(sqlite3* db, const fs::path& file, const char* sql)
 {
@@ -165,6 +150,22 @@ sqlite3_stmt* prepare(sqlite3* db, const fs::path& file, const char* sql)
 }
 
 } // namespace
+
+// Only a regular file (or none yet) is a store: SQLite would open a device or
+// a pipe as well, and leave a journal beside it.
+void requireRegularStoreFile(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    // A missing folder on the way is reported where it would be created.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        throw Error("Cannot look for the settings store " + file.string() + ": " + ec.message());
+    if (namesReservedDevice(file))
+        throw Error("The settings store " + file.string() + " cannot be opened: it is not a regular file (a device, a pipe or a socket)");
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw Error("The settings store " + file.string() + " cannot be opened: it is " +
+                    (fs::is_directory(status) ? "a folder, not a file" : "not a regular file (a device, a pipe or a socket)"));
+}
 
 // Statements of one connection, each prepared at its first use and kept for the
 // next ones until the connection closes: a load or a save reads or writes
@@ -414,7 +415,7 @@ void SettingsStore::checkReadable()
 {
     if (keyOpen_)
         throw Error("The settings store " + file_.string() + " cannot be checked while one of its keys is open");
-    requireRegularFile(file_);
+    requireRegularStoreFile(file_);
     std::error_code ec;
     if (!fs::exists(file_, ec))
         return;
@@ -450,7 +451,7 @@ RegistryKey::RegistryKey(SettingsStore& store, const std::string& path, bool cre
         throw Error("The settings key " + (path.empty() ? std::string("at the top level") : path) +
                     " cannot be opened while another key of the same store is open " + storeLabel(file));
 
-    requireRegularFile(file);
+    requireRegularStoreFile(file);
     std::error_code ec;
     const bool exists = fs::exists(file, ec);
     if (ec)

@@ -47,6 +47,10 @@ public:
     ValueType wanted;
 };
 
+// Throws unless `file` is a regular file or none yet, naming what it is
+// instead (a folder, a device, a pipe): SQLite would open those as well.
+void requireRegularStoreFile(const std::filesystem::path& file);
+
 // One settings file. The file is opened only while a RegistryKey of it is open,
 // and only one key at a time, so nothing holds it between a load and a save.
 // Not thread-safe: the game uses it from its one UI thread.

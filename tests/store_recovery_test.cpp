@@ -319,8 +319,11 @@ void copyCutOffSave(const fs::path& store, const fs::path& copy)
                                      nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::string why = sqlite3_errmsg(db);
     if (saving) {
-        fs::copy_file(store, copy, fs::copy_options::overwrite_existing);
-        fs::copy_file(journalOf(store), journalOf(copy), fs::copy_options::overwrite_existing);
+        // MinGW's copy_file refuses to overwrite, whatever its options say.
+        fs::remove(copy);
+        fs::remove(journalOf(copy));
+        fs::copy_file(store, copy);
+        fs::copy_file(journalOf(store), journalOf(copy));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);

@@ -245,6 +245,8 @@ int run(const std::vector<std::string>& args)
 
     const std::filesystem::path storeFile = file ? *file : tg::SettingsStore::defaultPath();
     // The game writes every setting as it ends: a change made while it runs would be undone.
+    // What is no store at all is said as such, before its lock is looked for.
+    tg::requireRegularStoreFile(storeFile);
     std::optional<tg::StoreEditLock> editing;
     if (command != "list" && command != "get") {
         editing.emplace(storeFile);
